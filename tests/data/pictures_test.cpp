@@ -1,0 +1,212 @@
+// Every picture of the data set, through the game's picture loader from where it is kept,
+// with the rectangles the drawing reads filled.
+#include <cstring>
+#include <string>
+
+#include "engine/archive/archive_format.h"
+#include "tests/data/data_fixture.h"
+
+namespace vqtest {
+namespace {
+
+struct IndexEntry {
+    std::string name;
+    uint32_t unpacked = 0;
+    int64_t offset = 0, packed = 0;
+};
+
+std::vector<IndexEntry> ReadIndex(const std::vector<uint8_t>& file, size_t entrySize,
+                                  size_t nameSize) {
+    std::vector<IndexEntry> out;
+    if (file.size() < 4) return out;
+    uint32_t n = archive::ReadBe32(file.data());
+    for (uint32_t k = 0; k < n && 4 + (k + 1) * entrySize <= file.size(); ++k) {
+        const uint8_t* e = file.data() + 4 + k * entrySize;
+        IndexEntry x;
+        x.name.assign(reinterpret_cast<const char*>(e),
+                      strnlen(reinterpret_cast<const char*>(e), nameSize));
+        x.unpacked = archive::ReadBe32(e + nameSize);
+        x.offset = static_cast<int32_t>(archive::ReadBe32(e + nameSize + 4));
+        x.packed = static_cast<int32_t>(archive::ReadBe32(e + nameSize + 8));
+        out.push_back(x);
+    }
+    return out;
+}
+
+bool Holds(const std::vector<IndexEntry>& index, const char* name) {
+    for (const IndexEntry& e : index)
+        if (e.name == name) return true;
+    return false;
+}
+
+// The share of a rectangle's texels that show something: opaque ones, and for sheets
+// drawn additively (black is nothing) opaque ones that are not black.
+float FilledShare(const gfx::Texture* t, int l, int top, int r, int b, bool additive) {
+    const uint32_t* px = t->LevelData(0);
+    const int w = static_cast<int>(t->Width());
+    int filled = 0, all = 0;
+    for (int y = top; y < b; ++y)
+        for (int x = l; x < r; ++x) {
+            uint32_t c = px[static_cast<size_t>(y) * w + x];
+            bool opaque = (c >> 24) >= 0x80;
+            bool black =
+                (c & 0xFFFFFF) < 0x080808 || ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 24;
+            filled += opaque && !(additive && black);
+            ++all;
+        }
+    return all ? static_cast<float>(filled) / all : 0;
+}
+
+using PictureTest = DataTest;
+
+TEST_F(PictureTest, EveryPictureLoadsAtItsSizeFromWhereItIsKept) {
+    const auto pictures =
+        ReadIndex(ReadBytes("bmpdata.bin"), archive::kPictureEntrySize, archive::kPictureNameSize);
+    const auto volumes =
+        ReadIndex(ReadBytes("pakindex.bin"), archive::kVolumeEntrySize, archive::kVolumeNameSize);
+    for (const PictureFile& p : PictureCatalogue()) {
+        SCOPED_TRACE(p.path);
+        // Kept in one place only: a loose copy would hide the archive from the loader.
+        EXPECT_EQ(Exists(p.path), p.kept == Kept::Loose);
+        EXPECT_EQ(Holds(pictures, p.path), p.kept == Kept::PictureArchive);
+        EXPECT_EQ(Holds(volumes, p.path), p.kept == Kept::VolumeArchive);
+        TextureHolder holder{};
+        LoadTexture(TextureGroup::Common, &holder, p.path, p.width, p.height);
+        ASSERT_NE(holder.texture, nullptr);
+        EXPECT_EQ(holder.texture->Width(), static_cast<uint32_t>(p.width));
+        EXPECT_EQ(holder.texture->Height(), static_cast<uint32_t>(p.height));
+        ReleaseTextureGroup(TextureGroup::Common);
+    }
+}
+
+TEST_F(PictureTest, OneVolumeEntryRunsFromOneVolumeIntoTheNext) {
+    const auto volumes =
+        ReadIndex(ReadBytes("pakindex.bin"), archive::kVolumeEntrySize, archive::kVolumeNameSize);
+    ASSERT_FALSE(volumes.empty());
+    std::string straddler;
+    int64_t end = 0;
+    for (const IndexEntry& e : volumes) {
+        if (straddler.empty() &&
+            e.offset / archive::kVolumeSize != (e.offset + e.packed - 1) / archive::kVolumeSize)
+            straddler = e.name;
+        end = std::max(end, e.offset + e.packed);
+    }
+    ASSERT_FALSE(straddler.empty());
+    // Every volume but the last is exactly full.
+    for (int64_t v = 0; (v + 1) * archive::kVolumeSize < end; ++v) {
+        char name[32];
+        std::snprintf(name, sizeof name, archive::kVolumePathFormat, static_cast<int>(v));
+        EXPECT_EQ(static_cast<int64_t>(ReadBytes(name).size()), archive::kVolumeSize) << name;
+    }
+    // The straddling entry unpacks whole through the game's lookup.
+    std::vector<uint8_t> buffer(8 << 20);
+    EXPECT_GT(ReadArchiveEntry(straddler.c_str(), buffer), 0) << straddler;
+}
+
+TEST_F(PictureTest, EveryArchivedNameFindsItsOwnEntry) {
+    std::vector<uint8_t> buffer(16 << 20);
+    for (const char* index : {"bmpdata.bin", "pakindex.bin"}) {
+        bool pictures = std::strcmp(index, "bmpdata.bin") == 0;
+        const auto entries = ReadIndex(
+            ReadBytes(index), pictures ? archive::kPictureEntrySize : archive::kVolumeEntrySize,
+            pictures ? archive::kPictureNameSize : archive::kVolumeNameSize);
+        ASSERT_FALSE(entries.empty()) << index;
+        for (const IndexEntry& e : entries)
+            EXPECT_EQ(ReadArchiveEntry(e.name.c_str(), buffer), static_cast<int64_t>(e.unpacked))
+                << e.name;
+    }
+}
+
+struct Rect {
+    const char* path;
+    int width, height;
+    int l, t, r, b;
+    float atLeast;  // share of the rectangle that must show something
+    bool additive;
+};
+
+// Rectangles the drawing code reads, each of which must hold something to draw.
+TEST_F(PictureTest, TheRectanglesTheDrawingReadsAreFilled) {
+    const Rect rects[] = {
+        {"bmp/system.bmp", 128, 128, 8, 0, 16, 8, 1.0f, false},          // the fade colour
+        {"bmp/pasemenu.bmp", 512, 256, 0, 0, 319, 95, 0.6f, false},      // title plate
+        {"bmp/pasemenu.bmp", 512, 256, 256, 96, 512, 240, 0.5f, false},  // items
+        {"bmp/fps.tga", 128, 16, 0, 0, 23, 12, 0.1f, false},
+        {"bmp/suji_score.tga", 256, 64, 0, 0, 240, 24, 0.15f, false},  // digits
+        {"bmp/suji_score.tga", 256, 64, 32, 32, 64, 64, 0.3f, false},  // score mark
+        {"bmp/nowloading.tga", 256, 64, 0, 0, 64, 64, 0.4f, false},
+        {"bmp/gameover.tga", 512, 256, 0, 0, 360, 48, 0.1f, false},
+        {"bmp/gameover.tga", 512, 256, 160, 192, 480, 240, 0.1f, false},  // credit digits
+        {"bmp/pc_gage.tga", 512, 512, 0, 0, 256, 128, 0.4f, false},       // player panel
+        {"bmp/pc_gage.tga", 512, 512, 0, 304, 180, 484, 0.6f, false},     // speed dial
+        {"bmp/pc_gage.tga", 512, 512, 142, 208, 500, 224, 0.9f, false},   // boss bar
+        {"bmp/pc_gage.tga", 512, 512, 0, 248, 320, 296, 0.15f, false},    // combo digits
+        {"bmp/itemslot01.tga", 512, 512, 0, 0, 320, 320, 0.3f, false},
+        {"bmp/item_mini.tga", 256, 256, 0, 0, 256, 256, 0.5f, false},
+        {"bmp/item.tga", 512, 512, 0, 0, 512, 512, 0.5f, false},
+        {"bmp/clear_messe.tga", 512, 128, 0, 0, 512, 128, 0.1f, false},
+        {"bmp/effect.bmp", 256, 256, 0, 128, 160, 160, 0.1f, true},        // sparkles
+        {"bmp/effect.bmp", 256, 256, 0, 160, 256, 256, 0.1f, true},        // smoke and fire
+        {"bmp/effect_shot.bmp", 256, 256, 0, 0, 256, 32, 0.1f, true},      // flames
+        {"bmp/effect_shot.bmp", 256, 256, 64, 192, 256, 256, 0.2f, true},  // beam frames
+        {"bmp/effect_sun.bmp", 256, 256, 0, 0, 64, 64, 0.2f, true},
+        {"bmp/effect_sun.bmp", 256, 256, 0, 128, 128, 256, 0.2f, true},  // moon
+        {"bmp/effect_opa.bmp", 256, 256, 0, 0, 256, 64, 0.2f, false},
+        {"bmp/b_coin.tga", 256, 256, 0, 0, 240, 192, 0.2f, false},
+        {"bmp/roll_efect.bmp", 256, 256, 0, 0, 256, 256, 0.05f, true},
+        {"bmp/murabito.bmp", 256, 256, 0, 0, 64, 64, 0.1f, false},
+        {"bmp/walk_masc.bmp", 256, 256, 0, 0, 192, 64, 0.1f, false},
+        {"bmp/masc02.bmp", 256, 256, 0, 192, 64, 256, 0.1f, false},
+        {"bmp/selectchr.tga", 1024, 1024, 0, 0, 1024, 344, 0.2f, false},
+        {"bmp/selectchr.tga", 1024, 1024, 0, 384, 1024, 728, 0.2f, false},
+        {"bmp/fam_nomal.tga", 1024, 512, 512, 192, 864, 384, 0.6f, false},
+        {"bmp/title_sel.tga", 1024, 512, 0, 0, 144, 288, 0.1f, false},
+        {"bmp/selectchapter.tga", 512, 512, 288, 256, 468, 436, 0.5f, false},
+        {"bmp/soundoption_menu.tga", 512, 256, 0, 192, 320, 224, 0.1f, false},
+        {"bmp/result_messe2.tga", 256, 512, 0, 0, 160, 384, 0.1f, false},
+        {"bmp/shop.tga", 1024, 512, 0, 0, 624, 360, 0.2f, false},
+        {"bmp/ed_bg.bmp", 1024, 512, 640, 0, 736, 288, 0.1f, false},  // sprite cells
+        {"bmp/ivent/ivent_face01.tga", 1024, 1024, 0, 0, 960, 960, 0.3f, false},
+        {"bmp/ivent/ivent_face02.tga", 1024, 1024, 0, 0, 960, 960, 0.3f, false},
+    };
+    for (const Rect& r : rects) {
+        SCOPED_TRACE(std::string(r.path) + " " + std::to_string(r.l) + "," + std::to_string(r.t));
+        TextureHolder holder{};
+        LoadTexture(TextureGroup::Common, &holder, r.path, r.width, r.height);
+        ASSERT_NE(holder.texture, nullptr);
+        EXPECT_GE(FilledShare(holder.texture, r.l, r.t, r.r, r.b, r.additive), r.atLeast);
+        ReleaseTextureGroup(TextureGroup::Common);
+    }
+}
+
+// Pictures blended over the scene keep their background clear: the colour key on the keyed
+// pictures, alpha on the TGA pictures, white on the shadow sheet (multiplied) and black on
+// the additive sheets.
+TEST_F(PictureTest, BackgroundsAreClearForHowEachPictureIsBlended) {
+    struct Corner {
+        const char* path;
+        int w, h, x, y;
+        uint32_t expected;  // ARGB after loading
+    };
+    const Corner corners[] = {
+        {"bmp/pasemenu.bmp", 512, 256, 511, 0, 0x00000000u},  // colour key: transparent black
+        {"bmp/chr00.bmp", 512, 512, 511, 511, 0x00000000u},
+        {"bmp/masc02.bmp", 256, 256, 100, 20, 0x00000000u},
+        {"bmp/fam_nomal.tga", 1024, 512, 1000, 500, 0x00000000u},
+        {"bmp/shade.bmp", 256, 256, 60, 120, 0xFFFFFFFFu},    // between the craft shadows: white
+        {"bmp/effect.bmp", 256, 256, 250, 100, 0xFF000000u},  // additive: black
+        {"bmp/effect_shot.bmp", 256, 256, 250, 100, 0xFF000000u},
+        {"bmp/system.bmp", 128, 128, 4, 4, 0xFFFFFFFFu},  // cell 0: white
+    };
+    for (const Corner& c : corners) {
+        SCOPED_TRACE(c.path);
+        TextureHolder holder{};
+        LoadTexture(TextureGroup::Common, &holder, c.path, c.w, c.h);
+        ASSERT_NE(holder.texture, nullptr);
+        EXPECT_EQ(holder.texture->LevelData(0)[static_cast<size_t>(c.y) * c.w + c.x], c.expected);
+        ReleaseTextureGroup(TextureGroup::Common);
+    }
+}
+
+}  // namespace
+}  // namespace vqtest
