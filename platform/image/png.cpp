@@ -3,10 +3,13 @@
 // applied: the stored values are the colours, as for every other kind of picture.
 //
 // The file is given to libpng's progressive reader piece by piece, and reading stops as
-// soon as the last row of the last pass is in: whatever follows it (more compressed data,
-// however much it would inflate to, a damaged chunk, or the end of a file cut short) is
-// never looked at. The sequential reader would inflate all picture data after the last row
-// before it returned.
+// soon as the last row of the last pass is in: whatever compressed data follows it is not
+// inflated, however much it would inflate to (the sequential reader would inflate all of it
+// before it returned), and the chunks after the picture data, or the end of a file cut short
+// there, are not read. The picture data must still be whole: the rest of it is given to
+// libpng too, which checks the CRC of every IDAT chunk that the file holds whole, and zlib's
+// own end where it comes right after the rows. That costs one pass over the compressed bytes:
+// libpng inflates no further than a row past the last.
 //
 // libpng reports errors by longjmp: the functions that call into it hold nothing that
 // needs destroying, and the texel memory is taken in its callbacks.
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/image/formats.h"
@@ -28,6 +32,9 @@ namespace {
 // length in copying, and at most as much again as was needed is read past the last row.
 constexpr size_t kFirstPiece = 16 * 1024;
 
+// The type of the chunks that hold the compressed picture data, "IDAT", as a big-endian number.
+constexpr uint32_t kIdat = 0x49444154;
+
 struct PngDecode {
     Picture* out;
     std::vector<png_bytep> rows;
@@ -35,17 +42,34 @@ struct PngDecode {
     bool tooLarge;
     bool rowsDone;  // the last row of the last pass is in
     char error[160];
+    bool errorInData;       // libpng's error came in an IDAT chunk
+    char dataWarning[160];  // the first warning met in the picture data, or empty
+    bool endDamaged;        // zlib's end after the last row is damaged
 };
 
 void OnError(png_structp png, png_const_charp message) {
     auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
     std::snprintf(decode->error, sizeof decode->error, "%s", message ? message : "");
+    decode->errorInData = png_get_io_chunk_type(png) == kIdat;
     png_longjmp(png, 1);
 }
 
 // Warnings (a damaged ancillary chunk, which libpng skips, or data after the last row) are
-// not errors: a picture whose rows do not all come is refused by the caller.
-void OnWarning(png_structp, png_const_charp) {}
+// not errors: a picture whose rows do not all come is refused by the caller. libpng tells
+// damaged compressed data inside the rows only as a warning, after which no row comes: the
+// first one met in the picture data is kept, to name why the rows stopped. After the last
+// row, damaged compressed data (zlib's check failing, say) is told by this warning alone,
+// where more data after the rows has a warning of its own.
+void OnWarning(png_structp png, png_const_charp message) {
+    auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
+    if (png_get_io_chunk_type(png) != kIdat || !message) return;
+    if (!decode->dataWarning[0]) {
+        std::snprintf(decode->dataWarning, sizeof decode->dataWarning, "%s", message);
+    }
+    if (decode->rowsDone && std::strstr(message, "Truncated compressed data")) {
+        decode->endDamaged = true;
+    }
+}
 
 // The header is in: checks the size, sets up the expansion to B, G, R, A bytes and takes
 // the texel memory.
@@ -97,6 +121,26 @@ bool ReadPiece(png_structp png, png_infop info, const uint8_t* data, size_t size
     return true;
 }
 
+uint32_t ReadBe32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Where the picture data ends in the file: after its last IDAT chunk, or where the file ends
+// when it is cut short in them.
+size_t PictureDataEnd(std::span<const uint8_t> bytes) {
+    bool inData = false;
+    for (size_t at = 8; bytes.size() - at >= 12;) {
+        const size_t length = ReadBe32(&bytes[at]);
+        const bool idat = ReadBe32(&bytes[at + 4]) == kIdat;
+        if (!idat && inData) return at;
+        if (length > bytes.size() - at - 12) break;
+        inData |= idat;
+        at += 12 + length;
+    }
+    return bytes.size();
+}
+
 }  // namespace
 
 bool IsPng(std::span<const uint8_t> bytes) {
@@ -108,7 +152,7 @@ bool DecodePng(std::span<const uint8_t> bytes, Picture* out, const char** reason
         if (reason) *reason = why;
         return false;
     };
-    PngDecode decode{out, {}, 0, false, false, {}};
+    PngDecode decode{out, {}, 0, false, false, {}, false, {}, false};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode, OnError, OnWarning);
     if (!png) return fail("no memory to read the PNG file");
     png_infop info = png_create_info_struct(png);
@@ -128,14 +172,25 @@ bool DecodePng(std::span<const uint8_t> bytes, Picture* out, const char** reason
         at += size;
         piece = at;
     }
+    // Once the rows are in, libpng is given the rest of the picture data, to check it. Its
+    // errors in the chunks after the picture data, which the piece that held the last row
+    // may reach, are not told: those chunks are not read.
+    if (decode.rowsDone && !failed) {
+        const size_t end = PictureDataEnd(bytes);
+        if (at < end) failed = !ReadPiece(png, info, bytes.data() + at, end - at);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
-    // An error in what follows the last row (in the same piece) does not matter.
-    if (decode.rowsDone) return true;
+    const bool dataFailed = failed && decode.errorInData;
+    if (decode.rowsDone && !dataFailed && !decode.endDamaged) return true;
     *out = Picture{};
     if (decode.tooLarge) return fail("picture too large");
-    if (!failed) {
+    if (decode.rowsDone && !dataFailed) {
         std::snprintf(decode.error, sizeof decode.error,
-                      "the picture data ends before its last row");
+                      "the compressed data is damaged after the last row");
+    } else if (!failed) {
+        std::snprintf(decode.error, sizeof decode.error, "%s",
+                      decode.dataWarning[0] ? decode.dataWarning
+                                            : "the picture data ends before its last row");
     }
     return fail(ReasonWithDetail("damaged PNG file", decode.error));
 }

@@ -787,9 +787,20 @@ TEST(PictureForms, EveryFormReadsBackItsTexels) {
     }
 }
 
-// The PNG file with its compressed picture data running on for `zeros` zero bytes after the
-// last row, the file ending inside them.
-Bytes RunningOnPastTheLastRow(const Bytes& png, size_t zeros) {
+// How RebuiltPng lays out a PNG file's picture data.
+struct PngLayout {
+    int level;                 // zlib's level for the rows; 0 stores them as they are
+    size_t zeros = 0;          // zero bytes compressed after the last row
+    size_t dataEndsAt = 0;     // where the compressed data ends in the file, when not 0
+    size_t lastChunk = 0;      // the data's last bytes in an IDAT chunk of their own
+    ptrdiff_t flip = 0;        // the data's byte at this index inverted (from its end when
+                               // negative); 0 none
+    bool crcOverFlip = false;  // the CRCs made after the flip, not before it
+};
+
+// The PNG file with its picture data compressed again and laid out as given; an unknown
+// ancillary chunk before the data moves it to where it is to end.
+Bytes RebuiltPng(const Bytes& png, const PngLayout& layout) {
     const uint8_t idatName[] = {'I', 'D', 'A', 'T'};
     const size_t idat =
         std::search(png.begin(), png.end(), std::begin(idatName), std::end(idatName)) - png.begin();
@@ -798,20 +809,47 @@ Bytes RunningOnPastTheLastRow(const Bytes& png, size_t zeros) {
     Bytes rows(1 << 16);
     uLongf rowBytes = rows.size();
     EXPECT_EQ(uncompress(rows.data(), &rowBytes, &png[idat + 4], length), Z_OK);
-    rows.resize(rowBytes + zeros, 0);
+    rows.resize(rowBytes + layout.zeros, 0);
     Bytes data(compressBound(rows.size()));
     uLongf dataBytes = data.size();
-    EXPECT_EQ(compress2(data.data(), &dataBytes, rows.data(), rows.size(), 9), Z_OK);
+    EXPECT_EQ(compress2(data.data(), &dataBytes, rows.data(), rows.size(), layout.level), Z_OK);
+    data.resize(dataBytes);
+
     Bytes out(png.begin(), png.begin() + static_cast<ptrdiff_t>(idat - 4));
-    for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(dataBytes >> shift));
-    out.insert(out.end(), std::begin(idatName), std::end(idatName));
-    out.insert(out.end(), data.begin(), data.begin() + static_cast<ptrdiff_t>(dataBytes - 16));
+    auto chunk = [&out](const char* name, const uint8_t* bytes, size_t size) {
+        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(size >> shift));
+        const size_t start = out.size();
+        out.insert(out.end(), name, name + 4);
+        out.insert(out.end(), bytes, bytes + size);
+        const uLong crc = crc32(0L, &out[start], static_cast<uInt>(size + 4));
+        for (int shift : {24, 16, 8, 0}) out.push_back(static_cast<uint8_t>(crc >> shift));
+    };
+    const size_t split = data.size() - layout.lastChunk;
+    // The second chunk's data follows the first's after its CRC, length and name.
+    const size_t between = layout.lastChunk ? 12 : 0;
+    if (layout.dataEndsAt) {
+        const Bytes pad(layout.dataEndsAt - out.size() - 12 - 8 - data.size() - between, 0x5A);
+        chunk("paDd", pad.data(), pad.size());
+    }
+    const size_t dataStart = out.size() + 8;
+    const size_t flipped = layout.flip < 0 ? data.size() - static_cast<size_t>(-layout.flip)
+                                           : static_cast<size_t>(layout.flip);
+    if (layout.flip && layout.crcOverFlip) data[flipped] ^= 0xFF;
+    chunk("IDAT", data.data(), split);
+    if (layout.lastChunk) chunk("IDAT", data.data() + split, layout.lastChunk);
+    if (layout.dataEndsAt) {
+        EXPECT_EQ(dataStart + data.size() + between, layout.dataEndsAt);
+    }
+    chunk("IEND", nullptr, 0);
+    if (layout.flip && !layout.crcOverFlip) {
+        out[dataStart + flipped + (flipped < split ? 0 : between)] ^= 0xFF;
+    }
     return out;
 }
 
 // A damaged file of each kind: each is told once, with its path and what is wrong, under
-// the missing picture's caption, however often it is loaded, and gives no texture. Damage
-// after the last row of a PNG is not read: that picture is drawn, and nothing is told.
+// the missing picture's caption, however often it is loaded, and gives no texture. A PNG
+// cut short after its last row is drawn, and nothing is told.
 class DamagedPictures : public vqtest::TwoDTest {};
 
 TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
@@ -833,6 +871,7 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
     const uint8_t idatName[] = {'I', 'D', 'A', 'T'};
     const size_t idat =
         std::search(png.begin(), png.end(), std::begin(idatName), std::end(idatName)) - png.begin();
+    const Bytes runOn = RebuiltPng(png, {9, 256 * 1024});
     const Bytes jpeg = vqtest::WriteJpeg(source, {90, false, false, false});
     const uint8_t scanMarker[] = {0xFF, 0xDA};
     const size_t scan =
@@ -849,6 +888,7 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
         const char* name;
         Bytes file;
         bool drawn = false;
+        const char* reason = nullptr;  // words of the reason told, when given
     } cases[] = {
         {"bmp cut short", cut(bmp, bmp.size() - 5)},
         {"bmp run-length packed, cut short", cut(rle, rle.size() - 6)},
@@ -862,9 +902,29 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
         {"tga wider than any texture", patched(tga, 12, {0x01, 0x20})},
         {"png cut short", cut(png, png.size() / 2)},
         {"png with damaged image data", patched(png, idat + 8, {0x55, 0xAA})},
-        // 256 KiB more to inflate, in a file of a few hundred bytes.
+        // 256 KiB more to inflate, in a file of a few hundred bytes; it ends 16 bytes before
+        // its compressed data does.
         {"png whose data runs on past its last row and is cut short there",
-         RunningOnPastTheLastRow(png, 256 * 1024), true},
+         cut(runOn, runOn.size() - 32), true},
+        // The rows stored as they are: the last byte before zlib's check is the last row's
+        // last, and the flip changes one texel without upsetting zlib.
+        {"png with a byte flipped in its last row, zlib's end in the next IDAT chunk",
+         RebuiltPng(png, {.level = 0, .lastChunk = 4, .flip = -5})},
+        // The reader is given the file in pieces, the first 16 KiB long.
+        {"png with a byte flipped in its last row, which ends a piece of the reader",
+         RebuiltPng(png, {.level = 0, .dataEndsAt = 16 * 1024 + 4, .flip = -5})},
+        // As a writer would make it that damaged the rows before it made the CRCs: only zlib's
+        // check tells, and it lies in the reader's second piece.
+        {"png with a byte flipped in its last row under right CRCs",
+         RebuiltPng(png, {.level = 0,
+                          .dataEndsAt = 16 * 1024 + 4,
+                          .lastChunk = 4,
+                          .flip = -5,
+                          .crcOverFlip = true})},
+        // The first block of stored rows turned into one of no valid type, the CRC made after.
+        {"png whose compressed data is damaged inside its rows",
+         RebuiltPng(png, {.level = 0, .flip = 2, .crcOverFlip = true}), false,
+         "ADLER32 checksum mismatch"},
         {"jpeg cut short", cut(jpeg, scan + 40)},
         {"jpeg with the end marker inside its data", patched(jpeg, scan + 30, {0xFF, 0xD9})},
         {"dds dxt1 cut short", cut(dxt1, dxt1.size() - 1)},
@@ -882,12 +942,12 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
         ASSERT_TRUE(vqtest::WriteFileBytes(folder_ + "/" + path, c.file));
         // The file fits the read buffer, so that what is told is what is wrong with it: a
         // path is told once, and a file too large for its buffer would be told as that.
-        ASSERT_LE(c.file.size(), PictureReadCapacity(16, 16));
+        ASSERT_LE(c.file.size(), PictureReadCapacity(64, 64));
         TextureHolder holder{};
         gfx::Texture* model = nullptr;
         const std::string messages = Messages([&] {
-            LoadTexture(TextureGroup::Play, &holder, path.c_str(), 16, 16);
-            LoadTexture(TextureGroup::Play, &holder, path.c_str(), 16, 16);
+            LoadTexture(TextureGroup::Play, &holder, path.c_str(), 64, 64);
+            LoadTexture(TextureGroup::Play, &holder, path.c_str(), 64, 64);
             LoadTextureAnySize(&model, path.c_str());
         });
         if (c.drawn) {
@@ -904,6 +964,9 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
             const std::string told = "[Error] " + path + " (";
             EXPECT_NE(messages.find(told), std::string::npos) << messages;
             EXPECT_EQ(messages.find(told), messages.rfind("[Error]")) << messages;
+            if (c.reason) {
+                EXPECT_NE(messages.find(c.reason), std::string::npos) << messages;
+            }
             EXPECT_EQ(holder.texture, nullptr);
             EXPECT_EQ(model, nullptr);
         }
