@@ -10,8 +10,8 @@
 // used, which is told the same way), and a model file that cannot be loaded.
 inline constexpr auto kFileNotFoundCaption = text::Cp932(u8"ファイルが見つかりません");
 inline constexpr char kFileOpenErrorCaption[] = "File Open Error";
-// The caption of the messages about a picture that cannot be found ("Not File Found %s")
-// or cannot be decoded.
+// The caption of the messages about a picture that cannot be found ("Not File Found %s"),
+// cannot be decoded or whose archive entry is damaged.
 inline constexpr char kPictureErrorCaption[] = "Error";
 // The caption of the messages about a value of the stage index that was refused or changed.
 inline constexpr char kStageIndexValueCaption[] = "Stage Index Value";
