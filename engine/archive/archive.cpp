@@ -94,7 +94,7 @@ int64_t ReadPictureEntry(int64_t k, std::span<uint8_t> buffer) {
     const uint32_t packed = archive::ReadBe32(entry + archive::kPicturePackedAt);
     const size_t dataStart = archive::kCountSize + f.entryCount * archive::kPictureEntrySize;
     const size_t available = f.size - dataStart;
-    if (offset > available || packed > available - offset) return 0;
+    if (offset > available || packed > available - offset) return kArchiveEntryOutsideData;
     if (unpacked > buffer.size()) return kArchiveEntryTooLarge;
     const ptrdiff_t written = DecompressLzwBlock({f.data + dataStart + offset, packed}, buffer);
     return FinishEntry(written, unpacked, buffer);
@@ -151,12 +151,14 @@ int64_t ReadVolumeEntry(int64_t k, std::span<uint8_t> buffer) {
     const uint32_t unpacked = archive::ReadBe32(entry + archive::kVolumeUnpackedAt);
     const auto offset = static_cast<int32_t>(archive::ReadBe32(entry + archive::kVolumeOffsetAt));
     const auto packed = static_cast<int32_t>(archive::ReadBe32(entry + archive::kVolumePackedAt));
-    if (offset < 0 || packed <= 0) return 0;
+    // Even an empty entry holds its end token.
+    if (offset < 0 || packed <= 0) return kArchiveEntryOutsideData;
     if (unpacked > buffer.size()) return kArchiveEntryTooLarge;
-    if (!VolumesHoldRange(offset, packed)) return 0;
+    if (!VolumesHoldRange(offset, packed)) return kArchiveEntryVolumeMissing;
     uint8_t* work = Allocate(static_cast<size_t>(packed));
     if (!work) return 0;
-    int64_t result = 0;
+    // A volume changed since it was measured is as short as it now is.
+    int64_t result = kArchiveEntryVolumeMissing;
     if (ReadVolumeRange(offset, packed, work)) {
         // The data ends only at its end token, which must come exactly at the unpacked size:
         // output that stops short or runs on (into the rest of the buffer) is damage.

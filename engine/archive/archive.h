@@ -37,18 +37,25 @@ void OpenDataArchives();
 void CloseDataArchives();
 
 // Results of ReadArchiveEntry for an entry whose unpacked size is larger than the buffer,
-// and for one whose packed data is damaged.
+// and for the damaged entries: packed data that cannot be decoded, an offset or size that
+// lies outside the archive's data, and data in a volume file that is missing or shorter than
+// the entry needs.
 inline constexpr int64_t kArchiveEntryTooLarge = -1;
 inline constexpr int64_t kArchiveEntryDamaged = -2;
+inline constexpr int64_t kArchiveEntryOutsideData = -3;
+inline constexpr int64_t kArchiveEntryVolumeMissing = -4;
 
 // Looks the name up in "bmpdata.bin", then in "pakindex.bin", and unpacks the first entry
-// that matches into buffer. Returns the entry's unpacked size; 0 when no entry matches or
-// its data cannot be read (outside its file, a volume missing or short: the caller treats
-// these as a missing file); kArchiveEntryTooLarge when the entry does not fit the buffer;
-// kArchiveEntryDamaged when its packed data cannot be decoded, or (for "pakindex.bin", whose
-// data ends with an end token) decodes to another size than its index gives. A
-// "bmpdata.bin" entry whose data ends before its unpacked size has the rest of that size
-// cleared. Any thread may read while the archives are open; reads take turns.
+// that matches into buffer. Returns the entry's unpacked size; 0 when no entry matches (or
+// the work buffer of a volume entry cannot be had, which is told); kArchiveEntryTooLarge
+// when the entry does not fit the buffer; kArchiveEntryOutsideData when its offset and size
+// do not lie in the data after "bmpdata.bin"'s index, or a "pakindex.bin" entry has a
+// negative offset or no packed bytes; kArchiveEntryVolumeMissing when a volume file its
+// bytes lie in is missing or too short; kArchiveEntryDamaged when its packed data cannot be
+// decoded, or (for "pakindex.bin", whose data ends with an end token) decodes to another
+// size than its index gives. A "bmpdata.bin" entry whose data ends before its unpacked size
+// has the rest of that size cleared. Any thread may read while the archives are open; reads
+// take turns.
 int64_t ReadArchiveEntry(const char* name, std::span<uint8_t> buffer);
 
 // The form table's bytes (empty when it is absent).

@@ -10,14 +10,15 @@ int ShowMessageBox(const char* text, const char* caption) {
     return win::ConsoleMessageBox(text, caption);
 }
 
-void ShowFileLineMessage(const char* path, int32_t line, const char* why, const char* caption) {
+void ShowFileLineMessage(const char* path, int32_t line, const char* why, const char* caption,
+                         int32_t more) {
     char text[640];
-    if (line > 0) {
-        std::snprintf(text, sizeof text, "%s (line %d: %s)", path ? path : "",
-                      static_cast<int>(line), why ? why : "damaged");
-    } else {
-        std::snprintf(text, sizeof text, "%s (%s)", path ? path : "", why ? why : "damaged");
-    }
+    char where[32] = "";
+    if (line > 0) std::snprintf(where, sizeof where, "line %d: ", static_cast<int>(line));
+    char rest[32] = "";
+    if (more > 0) std::snprintf(rest, sizeof rest, " ... and %d more", static_cast<int>(more));
+    std::snprintf(text, sizeof text, "%s (%s%s)%s", path ? path : "", where, why ? why : "damaged",
+                  rest);
     ShowMessageBox(text, caption);
 }
 

@@ -10,8 +10,8 @@
 // used, which is told the same way), and a model file that cannot be loaded.
 inline constexpr auto kFileNotFoundCaption = text::Cp932(u8"ファイルが見つかりません");
 inline constexpr char kFileOpenErrorCaption[] = "File Open Error";
-// The caption of the messages about a picture that cannot be found ("Not File Found %s")
-// or cannot be decoded.
+// The caption of the messages about a picture that cannot be found ("Not File Found %s"),
+// cannot be decoded or whose archive entry is damaged.
 inline constexpr char kPictureErrorCaption[] = "Error";
 // The caption of the messages about a value of the stage index that was refused or changed.
 inline constexpr char kStageIndexValueCaption[] = "Stage Index Value";
@@ -21,8 +21,10 @@ inline constexpr char kStageIndexValueCaption[] = "Stage Index Value";
 int ShowMessageBox(const char* text, const char* caption);
 
 // Tells of a line of a data file under the caption: "path (line N: why)", or "path (why)"
-// for the whole file (line 0).
-void ShowFileLineMessage(const char* path, int32_t line, const char* why, const char* caption);
+// for the whole file (line 0). When more is above 0 the box also tells that many further
+// messages of the file that are not shown: "path (line N: why) ... and 12 more".
+void ShowFileLineMessage(const char* path, int32_t line, const char* why, const char* caption,
+                         int32_t more = 0);
 
 // Tells of a damaged data file as of a missing one, under the same caption, with the line
 // where the damage was found and what it is.

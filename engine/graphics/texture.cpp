@@ -62,16 +62,26 @@ void ReportDamagedPicture(const char* path, const char* why) {
 // damaged archive entry. 0 when there is nothing to decode.
 int64_t ReadPictureBytes(const char* path, uint8_t* buffer, size_t capacity) {
     int64_t size = ReadPictureQuietly(path, buffer, capacity);
-    if (size == kPictureTooLarge) {
-        ReportPictureOnce("File Too Large ", path);
-        return 0;
+    switch (size) {
+        case kPictureTooLarge:
+            ReportPictureOnce("File Too Large ", path);
+            return 0;
+        case kPictureDamaged:
+            ReportDamagedPicture(path, "its packed data in the archive is damaged");
+            return 0;
+        case kPictureOutsideArchive:
+            ReportDamagedPicture(path,
+                                 "its entry in the archive points outside the archive's data");
+            return 0;
+        case kPictureVolumeMissing:
+            ReportDamagedPicture(path, "an archive volume holding it is missing or too short");
+            return 0;
+        case 0:
+            ReportPictureOnce("Not File Found ", path);
+            return 0;
+        default:
+            return size;
     }
-    if (size == kPictureDamaged) {
-        ReportDamagedPicture(path, "its packed data in the archive is damaged");
-        return 0;
-    }
-    if (size == 0) ReportPictureOnce("Not File Found ", path);
-    return size;
 }
 
 // Makes the texture; a picture that cannot be decoded is told once per path and leaves no
@@ -109,9 +119,18 @@ int64_t ReadPictureQuietly(const char* path, uint8_t* buffer, size_t capacity) {
         return static_cast<int64_t>(read);
     }
     const int64_t size = ReadArchiveEntry(path, std::span(buffer, capacity));
-    if (size == kArchiveEntryTooLarge) return kPictureTooLarge;
-    if (size == kArchiveEntryDamaged) return kPictureDamaged;
-    return size;
+    switch (size) {
+        case kArchiveEntryTooLarge:
+            return kPictureTooLarge;
+        case kArchiveEntryDamaged:
+            return kPictureDamaged;
+        case kArchiveEntryOutsideData:
+            return kPictureOutsideArchive;
+        case kArchiveEntryVolumeMissing:
+            return kPictureVolumeMissing;
+        default:
+            return size;
+    }
 }
 
 size_t PictureReadCapacity(int32_t width, int32_t height) {

@@ -63,10 +63,14 @@ size_t PictureReadCapacity(int32_t width, int32_t height);
 // Results of ReadPictureQuietly other than a byte count.
 constexpr int64_t kPictureTooLarge = -1;  // larger than the buffer
 constexpr int64_t kPictureDamaged = -2;   // an archive entry whose packed data is damaged
+// An archive entry whose offset or size lies outside the archive's data.
+constexpr int64_t kPictureOutsideArchive = -3;
+// An archive entry in a volume file that is missing or too short.
+constexpr int64_t kPictureVolumeMissing = -4;
 
 // Reads a picture's bytes (the loose file first, the data archive second) without telling
-// anyone: the byte count, 0 when the picture is missing or empty, kPictureTooLarge or
-// kPictureDamaged. Safe on any thread while the archives stay open.
+// anyone: the byte count, 0 when the picture is missing or empty, or one of the results
+// above. Safe on any thread while the archives stay open.
 int64_t ReadPictureQuietly(const char* path, uint8_t* buffer, size_t capacity);
 
 // Empties the registry; the textures of the holders it forgets are released with them.

@@ -250,13 +250,16 @@ TEST_F(ArchiveVolumes, AnEntryRunsFromTheEndOfOneVolumeIntoTheNext) {
     OpenDataArchives();
     EXPECT_EQ(Read("bmp/across.bmp"), content);
 
-    // Without the second volume the lookup fails instead of reading from nothing.
+    // Without the second volume the entry is damaged instead of read from nothing; so it is
+    // with a first volume cut short, or a second one shorter than the entry needs.
+    Bytes buffer(1 << 16);
     fs::remove("bin/data001.bin");
-    EXPECT_EQ(Read("bmp/across.bmp"), Bytes{});
-    // A first volume cut short fails it too.
+    EXPECT_EQ(ReadArchiveEntry("bmp/across.bmp", buffer), kArchiveEntryVolumeMissing);
+    WriteBytes("bin/data001.bin", Bytes(packed.begin() + 60, packed.end() - 1));
+    EXPECT_EQ(ReadArchiveEntry("bmp/across.bmp", buffer), kArchiveEntryVolumeMissing);
     WriteBytes("bin/data001.bin", v1);
     fs::resize_file("bin/data000.bin", archive::kVolumeSize - 1);
-    EXPECT_EQ(Read("bmp/across.bmp"), Bytes{});
+    EXPECT_EQ(ReadArchiveEntry("bmp/across.bmp", buffer), kArchiveEntryVolumeMissing);
 }
 
 TEST_F(ArchiveVolumes, TheWriterFillsVolumesToTheirSizeAndEveryEntryReadsBack) {
@@ -318,21 +321,32 @@ TEST_F(ArchiveCorrupt, PictureOffsetsAndSizesMustLieInTheData) {
                         packed);
     OpenDataArchives();
     EXPECT_EQ(Read("a"), Text("picture"));
-    for (const char* name : {"b", "c", "d", "e"}) EXPECT_EQ(Read(name), Bytes{}) << name;
+    Bytes buffer(64, 0xEE);
+    for (const char* name : {"b", "c", "d", "e"}) {
+        EXPECT_EQ(ReadArchiveEntry(name, buffer), kArchiveEntryOutsideData) << name;
+    }
 }
 
 TEST_F(ArchiveCorrupt, VolumeOffsetsAndSizesMustLieInTheVolumes) {
     const Bytes packed = pack::PackLz(Text("volume"));
     const auto size = static_cast<uint32_t>(packed.size());
     WriteBytes("bin/data000.bin", packed);
-    WriteVolumeIndex({{"ok", 6, 0, size},
-                      {"negative offset", 6, 0xFFFFFFFFu, size},
-                      {"negative size", 6, 0, 0xFFFFFFF0u},
-                      {"zero size", 6, 0, 0},
-                      {"past the volume", 6, 1, size},
-                      {"missing volume", 6, 3 * 0xA00000u, size},
-                      {"far volume", 6, 0x7FFFFF00u, 0xF0},
-                      {"huge size", 6, 0, 0x7FFFFFFFu}});
+    const struct {
+        RawEntry entry;
+        int64_t result;
+    } refused[] = {
+        {{"negative offset", 6, 0xFFFFFFFFu, size}, kArchiveEntryOutsideData},
+        {{"negative size", 6, 0, 0xFFFFFFF0u}, kArchiveEntryOutsideData},
+        {{"zero size", 6, 0, 0}, kArchiveEntryOutsideData},
+        {{"offset past the volume", 6, 1, size}, kArchiveEntryVolumeMissing},
+        {{"size past the volume", 6, 0, size + 1}, kArchiveEntryVolumeMissing},
+        {{"missing volume", 6, 3 * 0xA00000u, size}, kArchiveEntryVolumeMissing},
+        {{"far volume", 6, 0x7FFFFF00u, 0xF0}, kArchiveEntryVolumeMissing},
+        {{"huge size", 6, 0, 0x7FFFFFFFu}, kArchiveEntryVolumeMissing},
+    };
+    std::vector<RawEntry> entries = {{"ok", 6, 0, size}};
+    for (const auto& r : refused) entries.push_back(r.entry);
+    WriteVolumeIndex(entries);
     int allocations = 0;
     static int* counter;
     counter = &allocations;
@@ -343,9 +357,9 @@ TEST_F(ArchiveCorrupt, VolumeOffsetsAndSizesMustLieInTheVolumes) {
     });
     EXPECT_EQ(Read("ok"), Text("volume"));
     EXPECT_EQ(allocations, 1);
-    for (const char* name : {"negative offset", "negative size", "zero size", "past the volume",
-                             "missing volume", "far volume", "huge size"}) {
-        EXPECT_EQ(Read(name), Bytes{}) << name;
+    Bytes buffer(64, 0xEE);
+    for (const auto& r : refused) {
+        EXPECT_EQ(ReadArchiveEntry(r.entry.name.c_str(), buffer), r.result) << r.entry.name;
     }
     // None of the refused entries took a buffer of its packed size.
     EXPECT_EQ(allocations, 1);

@@ -76,10 +76,10 @@ TEST_F(ArchivedTextureTest, RefusedEntriesAreReportedAndLeaveNoTexture) {
     EXPECT_EQ(h_[0].texture, nullptr);
 }
 
-// LZ-packed entries whose data does not decode to the size their index gives, or that
-// reach back before the start of their output: each is told once as a picture that cannot
-// be loaded, and nothing is drawn. So is an entry whose size does not fit the read buffer,
-// as a file too large.
+// LZ-packed entries whose data does not decode to the size their index gives, that reach
+// back before the start of their output, or that lie outside the volumes' data: each is told
+// once as a damaged picture with what is wrong, and nothing is drawn. So is an entry whose
+// size does not fit the read buffer, as a file too large.
 TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
     TestPicture picture = SolidPicture(16, 16, 0xFF2040A0u);
     for (uint32_t i = 0; i < picture.texels.size(); i += 3) picture.texels[i] = 0xFF80C020u;
@@ -91,19 +91,29 @@ TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
         std::copy(bytes.begin(), bytes.end(), out.begin() + static_cast<ptrdiff_t>(at));
         return out;
     };
+    const std::string damaged = "its packed data in the archive is damaged";
+    const std::string outside = "its entry in the archive points outside the archive's data";
+    const std::string volume = "an archive volume holding it is missing or too short";
+    const auto packedSize = static_cast<uint32_t>(packed.size());
     const struct {
         const char* name;
         std::vector<uint8_t> data;
         uint32_t unpacked;
-        bool tooLarge = false;
+        std::string why;  // empty: told as too large
+        uint32_t offset = 0;
+        uint32_t packed = 0;  // 0: the data's size
     } cases[] = {
         {"twenty bytes changed inside", patched(packed.size() / 2, std::vector<uint8_t>(20, 0)),
-         size},
-        {"the end token before the size", packed, size + 10},
-        {"the data going on past the size", packed, size - 10},
-        {"a match before the first byte", {0x40, 'a', 0x01, 0x02, 0x80, 0x00, 0x00}, 8},
-        {"no end token", std::vector<uint8_t>(packed.begin(), packed.end() - 2), size},
-        {"a size larger than any read buffer", packed, 0x7FFFFFFF, true},
+         size, damaged},
+        {"the end token before the size", packed, size + 10, damaged},
+        {"the data going on past the size", packed, size - 10, damaged},
+        {"a match before the first byte", {0x40, 'a', 0x01, 0x02, 0x80, 0x00, 0x00}, 8, damaged},
+        {"no end token", std::vector<uint8_t>(packed.begin(), packed.end() - 2), size, damaged},
+        {"a size larger than any read buffer", packed, 0x7FFFFFFF, ""},
+        {"a negative offset", packed, size, outside, 0x80000000u},
+        {"an offset past the volume's data", packed, size, volume, 1},
+        {"a size past the volume's data", packed, size, volume, 0, packedSize + 1},
+        {"a missing volume", packed, size, volume, 0xA00000u},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -114,7 +124,9 @@ TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
         entry[3] = 1;
         std::copy(name.begin(), name.end(), entry.begin() + 4);
         archive::WriteBe32(&entry[4 + 52], c.unpacked);
-        archive::WriteBe32(&entry[4 + 60], static_cast<uint32_t>(c.data.size()));
+        archive::WriteBe32(&entry[4 + 56], c.offset);
+        archive::WriteBe32(&entry[4 + 60],
+                           c.packed ? c.packed : static_cast<uint32_t>(c.data.size()));
         WriteFileBytes(folder_ + "/pakindex.bin", entry);
         WriteFileBytes(folder_ + "/bin/data000.bin", c.data);
         OpenDataArchives();
@@ -122,8 +134,8 @@ TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
             LoadTexture(TextureGroup::Play, &h_[0], name.c_str(), 16, 16);
             LoadTexture(TextureGroup::Play, &h_[0], name.c_str(), 16, 16);
         });
-        const std::string told =
-            c.tooLarge ? "[Error] File Too Large " + name : "[Error] " + name + " (";
+        const std::string told = c.why.empty() ? "[Error] File Too Large " + name
+                                               : "[Error] " + name + " (" + c.why + ")";
         EXPECT_NE(messages.find(told), std::string::npos) << messages;
         EXPECT_EQ(messages.find("[Error]"), messages.rfind("[Error]")) << messages;
         EXPECT_EQ(h_[0].texture, nullptr);

@@ -3,11 +3,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "engine/core/game_state.h"
 #include "engine/core/message_box.h"
 #include "tests/models/scratch_folder.h"
+#include "tests/support/headless_game.h"
+#include "tests/support/play_run.h"
+#include "tests/support/temp_folder.h"
 #include "world/stage/stage_index.h"
 
 namespace {
@@ -183,9 +187,10 @@ TEST_F(StageIndexTest, LinesBeyondTheRecordsAreIgnored) {
 }
 
 // Each key's value through the reader: the field it leaves and what is told. Map types, draw
-// codes and colours take every integer; a floor tile count beyond what the floor draws in a
-// frame is clamped and told; a value the stage cannot use (not finite, beyond the stage's
-// reach, a name longer than its field) is refused and told, and the field keeps what it held.
+// codes, colours and tile sizes take every integer within the stage's reach; a floor tile
+// count beyond what the floor draws in a frame is clamped and told; a value the stage cannot
+// use (not finite, beyond the stage's reach, a name longer than its field, however long its
+// line) is refused and told, and the field keeps what it held.
 TEST_F(StageIndexTest, EachValueLeavesItsFieldAndIsToldWhenRefusedOrChanged) {
     const std::string block =
         "stage:1-2\nmaptype:1\nmapx:1200\nmapz:1200\nmapnumx:3\nmapnumz:8\nscroll:6.0\n"
@@ -224,9 +229,12 @@ TEST_F(StageIndexTest, EachValueLeavesItsFieldAndIsToldWhenRefusedOrChanged) {
         {"mapnumz:64", FIELD(s.tileRows), 64, nullptr},
         {"mapnumx:0", FIELD(s.tileColumns), 0, nullptr},
         {"mapnumx:many", FIELD(s.tileColumns), 0, nullptr},
-        {"mapx:0", FIELD(s.tileWidth), 1200, "mapx 0 out of range 1..10000000"},
-        {"mapz:-5", FIELD(s.tileDepth), 1200, "mapz -5 out of range 1..10000000"},
-        {"mapz:10000001", FIELD(s.tileDepth), 1200, "mapz 10000001 out of range 1..10000000"},
+        {"mapx:0", FIELD(s.tileWidth), 0, nullptr},
+        {"mapx:-300", FIELD(s.tileWidth), -300, nullptr},
+        {"mapz:0", FIELD(s.tileDepth), 0, nullptr},
+        {"mapz:-5", FIELD(s.tileDepth), -5, nullptr},
+        {"mapz:10000001", FIELD(s.tileDepth), 1200,
+         "mapz 10000001 out of range -10000000..10000000"},
         {"mapz:99999999999", FIELD(s.tileDepth), 1200, "mapz beyond the integers"},
         {"mapz:1000.7", FIELD(s.tileDepth), 1000, nullptr},
         {"scroll:nan", FIELD(s.scroll), 6, "scroll not a finite number"},
@@ -251,12 +259,12 @@ TEST_F(StageIndexTest, EachValueLeavesItsFieldAndIsToldWhenRefusedOrChanged) {
         {"mapviewarea:99999999999", FIELD(s.mapViewArea), 0, "mapviewarea beyond the integers"},
         {"mapviewarea:-5", FIELD(s.mapViewArea), -5, nullptr},
         {"map:" + std::string(255, 'm'), FIELD(std::strlen(s.mapNames[0])), 255, nullptr},
-        {"map:" + std::string(256, 'm'), FIELD(s.mapCount), 0,
-         "map name of 256 bytes, longer than 255"},
+        {"map:" + std::string(256, 'm'), FIELD(s.mapCount), 0, "map name longer than 255 bytes"},
+        {"map:" + std::string(4096, 'm'), FIELD(s.mapCount), 0, "map name longer than 255 bytes"},
         {"mapbg:" + std::string(300, 's'), FIELD(s.hasBackground), 0,
-         "mapbg name of 300 bytes, longer than 255"},
+         "mapbg name longer than 255 bytes"},
         {"mapcamera:" + std::string(256, 'c') + "\r", FIELD(s.cameraCount), 0,
-         "mapcamera name of 256 bytes, longer than 255"},
+         "mapcamera name longer than 255 bytes"},
     };
 #undef FIELD
     auto read = [](const std::string& text) {
@@ -294,15 +302,24 @@ TEST_F(StageIndexTest, ALineOfMoreThan511CharactersIsReadOnAsTheNextLine) {
 
 // The file as start-up reads it: one that gives no stage is told as a missing one, and one
 // holding bytes that no text holds is told with its line and read as none. A value refused or
-// changed is told under a caption of its own.
+// changed is told under a caption of its own, in at most 8 boxes: the last also tells how
+// many more there were.
 TEST_F(StageIndexTest, StartUpTellsWhatTheIndexLacksUnderItsCaption) {
     using namespace std::string_literals;
     const std::string sound = "// stages\nstage:1-1\nmap:a.x\nfarclip:7\n";
+    std::string twentyRefused = sound;
+    std::string eightBoxes;
+    for (int line = 5; line < 25; ++line) twentyRefused += "farclip:0\n";
+    for (int line = 5; line <= 12; ++line) {
+        eightBoxes += "idx/stage.idx (line " + std::to_string(line) +
+                      ": farclip 0 out of range 2..10000000)" +
+                      (line < 12 ? "\n" : " ... and 12 more");
+    }
     struct Case {
         const char* name;
         const char* file;  // null: no file
         std::string text;
-        const char* told;  // the message's text, null for none
+        std::string told;  // the messages' texts, one a line; empty for none
         int32_t stages;
         const char* caption = "ファイルが見つかりません";  // as shown on standard error
     };
@@ -317,14 +334,15 @@ TEST_F(StageIndexTest, StartUpTellsWhatTheIndexLacksUnderItsCaption) {
          sound + "fo\xFF"
                  "color:1:2:3\n",
          "idx/stage.idx (line 5: bytes that are not text)", 0},
-        {"a stray byte in a comment", "idx/stage.idx", "// \xFF\n" + sound.substr(10), nullptr, 1},
+        {"a stray byte in a comment", "idx/stage.idx", "// \xFF\n" + sound.substr(10), "", 1},
         {"a tile count beyond the floor", "idx/stage.idx", sound + "mapnumz:65\n",
          "idx/stage.idx (line 5: mapnumz 65 out of range 0..64, read as 64)", 1,
          kStageIndexValueCaption},
         {"a sky name too long", "idx/stage.idx", sound + "mapbg:" + std::string(256, 's') + "\n",
-         "idx/stage.idx (line 5: mapbg name of 256 bytes, longer than 255)", 1,
+         "idx/stage.idx (line 5: mapbg name longer than 255 bytes)", 1, kStageIndexValueCaption},
+        {"twenty values refused", "idx/stage.idx", twentyRefused, eightBoxes, 1,
          kStageIndexValueCaption},
-        {"sound", "idx/stage.idx", sound, nullptr, 1},
+        {"sound", "idx/stage.idx", sound, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,10 +352,65 @@ TEST_F(StageIndexTest, StartUpTellsWhatTheIndexLacksUnderItsCaption) {
         testing::internal::CaptureStderr();
         LoadStageIndex();
         std::string shown = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(shown, c.told ? "[" + std::string(c.caption) + "] " + c.told + "\n" : "");
+        std::string expected;
+        for (size_t at = 0; at < c.told.size();) {
+            size_t end = c.told.find('\n', at);
+            if (end == std::string::npos) end = c.told.size();
+            expected += "[" + std::string(c.caption) + "] " + c.told.substr(at, end - at) + "\n";
+            at = end + 1;
+        }
+        EXPECT_EQ(shown, expected);
         EXPECT_EQ(gGameState.stageCount, c.stages);
         // A damaged index leaves no record filled.
         EXPECT_EQ(gStageInfo[0].mapCount, c.stages);
+    }
+}
+
+// A stage of the demo data whose tiled floor has tile sizes that are not positive plays on
+// (its index read with the values taken), without a floor, a loop or a straight rail.
+TEST(StageIndexTileSizes, ThoseThatAreNotPositivePlay) {
+    namespace fs = std::filesystem;
+    const std::string index = vqtest::ReadWholeFile(VQ_RUN_DIR "/idx/stage.idx");
+    const std::string head = "stage:1-2\nmaptype:1\n";
+    const std::string sizes = head + "mapx:1200\nmapz:1200\n";
+    const size_t at = index.find(sizes);
+    if (at == std::string::npos) GTEST_SKIP() << "no demo data with stage 1-2's tile sizes";
+    const struct {
+        const char* sizes;
+        float width, depth;
+    } cases[] = {{"mapx:0\nmapz:0\n", 0.0f, 0.0f},
+                 {"mapx:-1200\nmapz:-1200\n", -1200.0f, -1200.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizes);
+        // The demo data's run folder, but for its stage index.
+        vqtest::TempFolder run;
+        for (const fs::directory_entry& e : fs::directory_iterator(VQ_RUN_DIR)) {
+            if (e.path().filename() != "idx")
+                fs::create_symlink(e.path(), run.File(e.path().filename()));
+        }
+        fs::create_directory(run.File("idx"));
+        std::string changed = index;
+        changed.replace(at + head.size(), sizes.size() - head.size(), c.sizes);
+        vqtest::WriteWholeFile(run.File("idx/stage.idx"), changed);
+
+        vqtest::PlayRunOptions o;
+        o.mode = GameMode::Practice;
+        o.stage = 1;
+        o.ticks = 300;
+        o.invulnerable = true;
+        o.runFolder = run.Path();
+        vqtest::PlayRunResult r;
+        testing::internal::CaptureStderr();
+        const bool started = vqtest::RunPlay(o, &r, nullptr, true);
+        const std::string told = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(started);
+        EXPECT_EQ(told.find(kStageIndexValueCaption), std::string::npos) << told;
+        EXPECT_EQ(gStageInfo[1].tileWidth, c.width);
+        EXPECT_EQ(gStageInfo[1].tileDepth, c.depth);
+        EXPECT_EQ(r.ticks, 300);
+        EXPECT_EQ(r.scene, SceneId::Play);
+        EXPECT_EQ(r.stage, 1);
+        vqtest::StopHeadlessGame();
     }
 }
 

@@ -62,11 +62,13 @@ private:
 };
 
 // Copies a text value up to the line end. A name that does not fit the field is refused (the
-// record keeps what it had): cut short it would name another file.
+// record keeps what it had): cut short it would name another file. Only its length beyond the
+// field is told: a line longer than the line buffer reaches here in pieces, so the whole
+// name's length is not known.
 bool CopyName(const char* key, const char* value, char* field, ValueMessage* message) {
     size_t n = std::strcspn(value, "\r\n");
     if (n >= kStageNameBytes) {
-        message->Set("%s name of %zu bytes, longer than %d", key, n, kStageNameBytes - 1);
+        message->Set("%s name longer than %d bytes", key, kStageNameBytes - 1);
         return false;
     }
     std::memcpy(field, value, n);
@@ -213,11 +215,15 @@ void ReadKeyLine(StageInfo& s, int& mapSlot, const char* line, ValueMessage* mes
     } else if (KEY("flying:")) {
         s.flying = 1;
     } else if (KEY("mapx:")) {
-        if (ReadIntIn("mapx", VALUE("mapx:"), 1, kReach, &n, message)) {
+        // The tile width only spaces the floor's columns: a zero or negative one stacks or
+        // mirrors them.
+        if (ReadIntIn("mapx", VALUE("mapx:"), -kReach, kReach, &n, message)) {
             s.tileWidth = static_cast<float>(n);
         }
     } else if (KEY("mapz:")) {
-        if (ReadIntIn("mapz", VALUE("mapz:"), 1, kReach, &n, message)) {
+        // A tile depth that is not positive leaves the stage without a tiled floor, a looping
+        // course and a straight rail, as a block without "mapz:" does.
+        if (ReadIntIn("mapz", VALUE("mapz:"), -kReach, kReach, &n, message)) {
             s.tileDepth = static_cast<float>(n);
         }
     } else if (KEY("mapnumx:")) {
@@ -313,10 +319,13 @@ void LoadStageIndex() {
         return;
     }
     if (!read.stageFound) ShowMessageBox(kIndexPath, kFileNotFoundCaption.c_str());
-    // Each value refused (its field kept what it held) or changed.
-    for (int32_t i = 0; i < std::min(read.valueMessageCount, kStageIndexValueMessagesKept); ++i) {
+    // Each value refused (its field kept what it held) or changed; the last box kept also
+    // tells how many more there were.
+    const int32_t shown = std::min(read.valueMessageCount, kStageIndexValueMessagesKept);
+    for (int32_t i = 0; i < shown; ++i) {
         const StageIndexValueMessage& m = read.valueMessages[static_cast<size_t>(i)];
-        ShowFileLineMessage(kIndexPath, m.line, m.text, kStageIndexValueCaption);
+        const int32_t more = i + 1 == shown ? read.valueMessageCount - shown : 0;
+        ShowFileLineMessage(kIndexPath, m.line, m.text, kStageIndexValueCaption, more);
     }
 }
 

@@ -68,7 +68,8 @@ struct StageIndexValueMessage {
     int32_t line;
     char text[kStageIndexMessageBytes];
 };
-// The value messages kept (and told) of one file; further ones are only counted.
+// The value messages kept (and told) of one file; further ones are only counted, and the
+// last one told says how many more there were.
 constexpr int32_t kStageIndexValueMessagesKept = 8;
 
 // What reading a stage index found.
@@ -82,7 +83,8 @@ struct StageIndexRead {
 // Reads "idx/stage.idx" into the table and sets the stage count of the game state. A file
 // that is missing, holds no stage or is damaged shows the "file not found" message with its
 // name (a damaged one also says where) and leaves no stage. Each value refused or changed is
-// told under its own caption with its line and what was done.
+// told under its own caption with its line and what was done, in at most
+// kStageIndexValueMessagesKept boxes; the last of them also tells how many more there were.
 void LoadStageIndex();
 // Reads an open stage index (the body of LoadStageIndex). A damaged file is read as none:
 // every record empty, stage count 0. Map types, draw codes and colours take every integer as
@@ -90,9 +92,9 @@ void LoadStageIndex();
 // remainder by 7 and a colour channel by its low 8 bits. A floor tile count beyond what the
 // floor drawing draws in a frame is clamped into it. A value the parts using it cannot take
 // is refused, so that its field keeps what it holds: a real that is not finite, a size,
-// distance or position beyond kStageReach (or an integer beyond the int range), a tile size
-// below 1, a far clip short of the near plane, a light without a direction, a name longer
-// than its field. Each refused or changed value gives one message.
+// distance or position beyond kStageReach (or an integer beyond the int range), a far clip
+// short of the near plane, a light without a direction, a name longer than its field. Each
+// refused or changed value gives one message.
 StageIndexRead ReadStageIndex(FILE* file);
 
 // The stage index of a code "c-s" ("1-1" .. "6-3", "7-1"); -1 for any other text. Only the
