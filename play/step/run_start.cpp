@@ -254,5 +254,6 @@ void StartStage() {
 
 void StartStageOnMainThread() {
     SetSmallTextFont();
+    PlaceStageProjection();
     gGameStepState.mainThreadStartPending = 0;
 }

@@ -24,7 +24,7 @@ void StartRun(const RunChoice& choice);
 // enemies, set pieces and boss. The stage's resources (collision, camera rail) are loaded.
 // Runs on the loader thread in the play scene's load step.
 void StartStage();
-// The main-thread share of the stage start: the small text font and the field of view.
+// The main-thread share of the stage start: the small text font and the play projection.
 // The play scene's load calls it on the main thread once the loader is done; the practice
 // restart calls it with StartStage.
 void StartStageOnMainThread();

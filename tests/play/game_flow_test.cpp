@@ -1,10 +1,12 @@
 // Whole stages through the real engine, headless: the stage clear by its rule and the scene
 // each game mode goes to, the fly-out and its refill, the continue prompt with and without
-// credits, the two-player rejoin and game over, the stage-9 speed and the boss gauge.
+// credits, the two-player rejoin and game over, the stage-9 speed and the boss gauge, and
+// the same play whichever ticks are drawn.
 #include <gtest/gtest.h>
 
 #include "engine/core/frame_state.h"
 #include "engine/input/pad.h"
+#include "engine/main/frame.h"
 #include "engine/overlay/fade.h"
 #include "play/craft/craft.h"
 #include "play/enemies/enemy_pool.h"
@@ -290,6 +292,46 @@ TEST_F(GameFlowTest, PracticeRestartStartsTheStageAgainWithoutACoveringFade) {
     EXPECT_EQ(gGameState.fade.direction, -1) << "fading in";
     Continue(o, 20, &r);
     EXPECT_EQ(gGameState.fade.counter, 0) << "nothing covers the screen";
+}
+
+// The logic runs 60 ticks a second whether 60, 30, 20 or no frames a second are drawn: the
+// drawing only reads the play. Stage 1-1 with the partner, past its weapon select into the
+// locks and kills of its first waves.
+TEST_F(GameFlowTest, ThePlayIsTheSameWhicheverTicksAreDrawn) {
+    struct Case {
+        const char* name;
+        int64_t drawEvery;  // a frame after every n-th tick, 0 none
+        bool oneCall;       // all ticks in one run, else one tick a call
+    };
+    const Case cases[] = {
+        {"every tick, one call", 1, true}, {"every tick", 1, false},
+        {"every 2nd tick", 2, false},      {"every 3rd tick", 3, false},
+        {"none, one call", 0, true},       {"none", 0, false},
+    };
+    constexpr int64_t kTicks = 600;
+    uint64_t hash = 0;
+    int32_t score = -1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PlayRunOptions o = Options(GameMode::StagesInARow, PlayerSetup::ComputerPartner, 0,
+                                   k.oneCall ? kTicks : 1);
+        o.drawEveryTick = k.oneCall && k.drawEvery == 1;
+        PlayRunResult r = Run(o);
+        for (int64_t tick = 1; tick <= kTicks; ++tick) {
+            if (tick > 1 && !k.oneCall) Continue(o, 1, &r);
+            if (!k.oneCall && k.drawEvery > 0 && tick % k.drawEvery == 0) RenderFrame();
+        }
+        ASSERT_EQ(r.ticks, kTicks);
+        if (score < 0) {
+            hash = vqtest::PlayStateHash();
+            score = gGameState.score;
+            EXPECT_GT(gGameState.enemiesDestroyed, 0) << "the run shoots";
+        }
+        EXPECT_EQ(vqtest::PlayStateHash(), hash);
+        EXPECT_EQ(gGameState.score, score);
+        vqtest::StopHeadlessGame();
+        running_ = false;
+    }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The replay harness's run is reproducible: the same start and pad script give the same
-// digest lines, and the digest sees a change of any play record.
+// digest lines, and the digest sees a change of any record the play reads.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/context.h"
+#include "engine/graphics/projection.h"
 #include "play/craft/craft.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/play_run.h"
@@ -52,18 +54,35 @@ TEST(ReplayTest, TheSameStartAndScriptGiveTheSameDigestEveryRun) {
     EXPECT_NE(partner, first);
 }
 
-TEST(ReplayTest, TheDigestSeesEveryCraftField) {
+// The hash is a function of the state, and sees every record the game step reads: the
+// crafts, and the view and projection through which it puts world points on the screen.
+TEST(ReplayTest, TheDigestSeesTheCraftsAndWhatPutsPointsOnTheScreen) {
     vqtest::HeadlessOptions headless;
     headless.runFolder = VQ_RUN_DIR;
     ASSERT_TRUE(vqtest::StartHeadlessGame(headless));
     uint64_t before = vqtest::PlayStateHash();
     gPlayerCrafts[1].scrapeTicks += 1;
-    uint64_t after = vqtest::PlayStateHash();
-    EXPECT_NE(before, after);
+    EXPECT_NE(vqtest::PlayStateHash(), before);
     gPlayerCrafts[1].scrapeTicks -= 1;
     EXPECT_EQ(vqtest::PlayStateHash(), before);
-    gPlayerCrafts[0].spec = &kCraftSpecTable[1];
-    EXPECT_NE(vqtest::PlayStateHash(), before);
+
+    struct Case {
+        const char* name;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"a craft's spec row", [] { gPlayerCrafts[0].spec = &kCraftSpecTable[1]; }},
+        {"the projection", [] { gGraphics.projection.m[1][1] += 1.0f; }},
+        {"the view", [] { gGraphics.view.m[3][2] -= 1.0f; }},
+        {"the field of view", [] { gGraphics.fieldOfView += 1.0f; }},
+        {"the view roll", [] { gScreenProjection.viewRoll += 0.5f; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        uint64_t unchanged = vqtest::PlayStateHash();
+        k.change();
+        EXPECT_NE(vqtest::PlayStateHash(), unchanged);
+    }
     vqtest::StopHeadlessGame();
 }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "engine/core/context.h"
+#include "engine/core/digest.h"
 #include "engine/core/frame_state.h"
+#include "engine/graphics/projection.h"
 #include "engine/input/pad.h"
 #include "engine/main/frame.h"
 #include "engine/overlay/fade.h"
@@ -88,7 +90,9 @@ void Fill(PlayRunResult* r) {
 }  // namespace
 
 uint64_t PlayStateHash() {
-    // Every record of the game, and the camera the game step placed.
+    // Every record of the game, the camera the game step placed, and the view and projection
+    // through which the step puts world points on the screen (locks, shots and enemies
+    // leaving it).
     uint64_t h = StateDigest();
     for (const float v : {gGraphics.eye.x, gGraphics.eye.y, gGraphics.eye.z, gGraphics.target.x,
                           gGraphics.target.y, gGraphics.target.z, gGraphics.heading}) {
@@ -99,6 +103,10 @@ uint64_t PlayStateHash() {
             h *= 1099511628211ull;
         }
     }
+    h = FoldDigestValue(h, gGraphics.view);
+    h = FoldDigestValue(h, gGraphics.projection);
+    h = FoldDigestValue(h, gGraphics.fieldOfView);
+    h = FoldDigestValue(h, gScreenProjection.viewRoll);
     return h;
 }
 

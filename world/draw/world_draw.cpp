@@ -63,11 +63,6 @@ gfx::Color StageFogColor(const StageInfo& stage) {
                          static_cast<uint32_t>(stage.fogColor[2]));
 }
 
-gfx::Mat4 StageProjection(float fieldOfViewDegrees, const StageInfo& stage) {
-    return gfx::PerspectiveFovRH(fieldOfViewDegrees * 0.017453292f, 1.3333334f, 1.0f,
-                                 static_cast<float>(stage.farClip));
-}
-
 gfx::Vec3 FloorTilePosition(const StageInfo& stage, int column, int row, float base) {
     float x = static_cast<float>(column) * stage.tileWidth -
               static_cast<float>(stage.tileColumns - 1) * stage.tileWidth / 2.0f;
@@ -200,7 +195,7 @@ void DrawStageScene() {
 void DrawGameWorld() {
     gfx::Device* device = Device3D();
     if (!device || !gCurrentStage) return;
-    gGraphics.projection = StageProjection(gGraphics.fieldOfView, *gCurrentStage);
+    PlaceStageProjection();
     device->SetTransform(gfx::TS_PROJECTION, gGraphics.projection);
     DrawStageScene();
     DrawWorldObjects();

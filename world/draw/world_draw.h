@@ -39,8 +39,6 @@ void SetModelTranslation(SkinnedModel* model, const gfx::Mat4& matrix);
 
 // The stage's fog colour as an opaque ARGB colour (each component masked to 8 bits).
 gfx::Color StageFogColor(const StageInfo& stage);
-// The play projection for the stage: vertical field of view in degrees, far clip.
-gfx::Mat4 StageProjection(float fieldOfViewDegrees, const StageInfo& stage);
 // Where floor tile (column, row) lies before mirroring, for the tile row base `base`.
 gfx::Vec3 FloorTilePosition(const StageInfo& stage, int column, int row, float base);
 // The z at which the first tile row starts: the tile boundary at or below the rail point

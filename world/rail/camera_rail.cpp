@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/context.h"
 #include "engine/core/game_state.h"
 #include "world/stage/stage_index.h"
 
@@ -77,4 +78,14 @@ void ComputeCameraRotation(gfx::Mat4* out) {
 
 void CopyViewMatrix(gfx::Mat4* out) {
     *out = gGameState.cameraDirection;
+}
+
+gfx::Mat4 StageProjection(float fieldOfViewDegrees, const StageInfo& stage) {
+    return gfx::PerspectiveFovRH(fieldOfViewDegrees * 0.017453292f, 1.3333334f, 1.0f,
+                                 static_cast<float>(stage.farClip));
+}
+
+void PlaceStageProjection() {
+    if (!gCurrentStage) return;
+    gGraphics.projection = StageProjection(gGraphics.fieldOfView, *gCurrentStage);
 }
