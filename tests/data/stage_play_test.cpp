@@ -12,6 +12,7 @@
 #include "engine/main/frame.h"
 #include "engine/stagefiles/camera_path.h"
 #include "platform/gfx/device.h"
+#include "play/enemies/enemy_pool.h"
 #include "play/waves/tables/wave_tables.h"
 #include "tests/support/headless_game.h"
 #include "world/course/collision.h"
@@ -244,6 +245,66 @@ TEST_F(StagePlayTest, TheFortressComesBackWholeAfterADeviceReset) {
     uint32_t before = Null()->DrawCount();
     vqtest::RunFrame();
     EXPECT_GE(Null()->DrawCount() - before, 2u);
+}
+
+// The battleship of stage 1-3 is fought from a loop round it. A lock needs a part's point
+// within 40 pixels of the aim on the screen, 100 to 1000 ahead; the crafts weave sideways
+// and the ship sways, but the sights' height is the rail's: along some stretch of the loop
+// the sight line (from the eye, 90 behind the rail point and 16 above, through the aim 100
+// ahead of it) must pass level with every part while the part is on the screen.
+TEST_F(StagePlayTest, EveryBattleshipPartComesLevelWithTheSightsFromTheLoop) {
+    struct Part {
+        int32_t type;
+        const char* where;
+    };
+    const Part kParts[] = {
+        {19, "the long gun before the bridge"},
+        {20, "the guns on the bridge and the stern"},
+        {21, "the turret amidships"},
+        {22, "the guns along the sides"},
+        {23, "the chin guns under the bow"},
+        {24, "the wing guns"},
+        {25, "the screw"},
+    };
+    Play(2);
+    const float focal = 240.0f / std::tan(22.5f * 0.017453292f);  // pixels, 45-degree view
+    const int keys = RailKeyCount();
+    ASSERT_GT(keys, 0);
+    for (const Part& part : kParts) {
+        SCOPED_TRACE(part.where);
+        int found = 0;
+        for (int i = 0; i < kEnemyPoolSize; ++i) {
+            const Enemy& e = gEnemyPool[static_cast<size_t>(i)];
+            if (e.state != EnemyState::Active || e.type != part.type) continue;
+            ++found;
+            int level = 0;  // rail keys from which a point of the part is level with the sights
+            for (int k = 0; k < keys; ++k) {
+                gRailPosition = static_cast<float>(k);
+                gfx::Vec3 p;
+                GetRailPoint(&p, 0.0f);
+                gfx::Mat4 rotation;
+                ComputeCameraRotation(&rotation);
+                gfx::Vec3 f =
+                    gfx::Normalize(gfx::TransformNormal(gfx::Vec3{0.0f, 0.0f, -1.0f}, rotation));
+                gfx::Vec3 eye = gfx::Add(gfx::Sub(p, gfx::Scale(f, 90.0f)), {0.0f, 16.0f, 0.0f});
+                gfx::Vec3 sight = gfx::Normalize(gfx::Sub(gfx::Add(p, gfx::Scale(f, 100.0f)), eye));
+                bool inSights = false;
+                for (int q = 0; q < EnemyTypeOf(e)->pointCount; ++q) {
+                    gfx::Vec3 d = gfx::Sub(e.points[static_cast<size_t>(q)], eye);
+                    float along = gfx::Dot(d, sight);
+                    if (along < 100.0f || along > 1000.0f) continue;
+                    gfx::Vec3 across = gfx::Sub(d, gfx::Scale(sight, along));
+                    float up = std::fabs(across.y) / along * focal;
+                    float side =
+                        std::sqrt(across.x * across.x + across.z * across.z) / along * focal;
+                    inSights = inSights || (up < 40.0f && side < 320.0f);
+                }
+                level += inSights;
+            }
+            EXPECT_GE(level, 5) << "part in pool slot " << i;
+        }
+        EXPECT_GT(found, 0);
+    }
 }
 
 }  // namespace

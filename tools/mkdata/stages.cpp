@@ -742,9 +742,17 @@ std::string StageShip(StageBuild& sb) {
         Bake(m, st);
         sb.Map({m});
     }
+    // The rail climbs and dives three times a lap and the view stays level with it, so the
+    // sights sweep the ship from the guns under the bow up to the gun on the bridge, which
+    // a craft cannot reach by steering alone (it keeps within 26 units of the rail's height).
     std::vector<V3> keys = LoopKeys(Loop({0, 60, 50}, 430, 520, 30, 10, 21, 0.08f));
+    for (size_t i = 0; i < keys.size(); ++i) {
+        float a = 2 * kPi * 3 * static_cast<float>(i) / static_cast<float>(keys.size());
+        keys[i].y += 45 * std::sin(a);
+    }
+    // Looking ahead along the rail, turned toward the ship's middle but not down to it.
     std::vector<V3> look = LookAhead(keys, true, 30, 0);
-    for (V3& p : look) p = Lerp(p, V3{0, 20, 50}, 0.45f);
+    for (V3& p : look) p = Lerp(p, V3{0, p.y, 50}, 0.45f);
     sb.Sky();
     sb.Camera(keys, look);
     return sb.IndexBlock(Join({"maptype:2", "flying:", "windline:"},
