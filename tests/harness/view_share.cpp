@@ -39,10 +39,10 @@
 #include "play/enemies/enemy_pool.h"
 #include "play/pickups/particles.h"
 #include "play/shots/shot_pool.h"
+#include "tests/harness/cover_grid.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/play_run.h"
 #include "tests/support/scripted_input.h"
-#include "tests/support/view_share.h"
 #include "world/rail/camera_rail.h"
 #include "world/stage/stage_resources.h"
 

@@ -1,12 +1,17 @@
 // The real game program under a display (Xvfb in CI), started from its run folder as a
 // player starts it, walked with synthesized key presses from the press-start screen through
-// the main menu, the player set-up, the craft select and the stage select into a practice
-// stage. Every press must show in the picture: a decide by the change it makes, a direction
-// by the menu item it chooses, read from where the cursor is. A screenshot of the client
-// area is taken at each screen once it is at rest (written to <build>/title_walk/), and the
-// program must keep running.
-// GoogleTest before the X headers, whose None macro would meet its names.
+// the main menu, the player set-up, the craft select and the stage select into stage 1-2 of
+// a practice run. Every press must show in the picture: a decide by the change it makes, a
+// direction by the menu item it chooses, read from where the cursor is. A screenshot of the
+// client area is taken at each screen once it is at rest (written to <build>/title_walk/),
+// the program must keep running, and the walk ends once the window shows stage 1-2 as the
+// game, run headless in this process, draws it.
+// GoogleTest and the game's headers before the X headers, whose None macro would meet
+// their names.
 #include <gtest/gtest.h>
+
+#include "engine/core/game_state.h"
+#include "tests/support/play_run.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -17,8 +22,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -79,26 +86,50 @@ struct Region {
 };
 constexpr Region kWhole{0, 0, 640, 480};
 
-// Share of the region's pixels that differ between two screenshots of the same size.
-double Difference(GdkPixbuf* a, GdkPixbuf* b, Region r = kWhole) {
+// Pixels of the region that differ between two screenshots of the same size, of all.
+struct Differing {
+    long differ = 0, all = 0;
+};
+
+Differing CountDiffering(GdkPixbuf* a, GdkPixbuf* b, Region r) {
     int w = gdk_pixbuf_get_width(a), h = gdk_pixbuf_get_height(a);
-    if (w != gdk_pixbuf_get_width(b) || h != gdk_pixbuf_get_height(b)) return 1.0;
+    if (w != gdk_pixbuf_get_width(b) || h != gdk_pixbuf_get_height(b)) return {1, 1};
     int n = gdk_pixbuf_get_n_channels(a), stride = gdk_pixbuf_get_rowstride(a);
     int nB = gdk_pixbuf_get_n_channels(b), strideB = gdk_pixbuf_get_rowstride(b);
     const guchar* pa = gdk_pixbuf_get_pixels(a);
     const guchar* pb = gdk_pixbuf_get_pixels(b);
     int x1 = r.x1 < w ? r.x1 : w, y1 = r.y1 < h ? r.y1 : h;
-    long differ = 0, all = 0;
+    Differing d;
     for (int y = r.y0; y < y1; ++y) {
         for (int x = r.x0; x < x1; ++x) {
             const guchar* p = pa + y * stride + x * n;
             const guchar* q = pb + y * strideB + x * nB;
             if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24)
-                ++differ;
-            ++all;
+                ++d.differ;
+            ++d.all;
         }
     }
-    return all > 0 ? static_cast<double>(differ) / static_cast<double>(all) : 0.0;
+    return d;
+}
+
+double Share(Differing d) {
+    return d.all > 0 ? static_cast<double>(d.differ) / static_cast<double>(d.all) : 0.0;
+}
+
+// Share of the region's pixels that differ between two screenshots of the same size.
+double Difference(GdkPixbuf* a, GdkPixbuf* b, Region r = kWhole) {
+    return Share(CountDiffering(a, b, r));
+}
+
+// The same share of the whole client area but for the holes (regions apart from each other).
+double DifferenceOutside(GdkPixbuf* a, GdkPixbuf* b, std::initializer_list<Region> holes) {
+    Differing d = CountDiffering(a, b, kWhole);
+    for (const Region& hole : holes) {
+        Differing h = CountDiffering(a, b, hole);
+        d.differ -= h.differ;
+        d.all -= h.all;
+    }
+    return Share(d);
 }
 
 // Whether more than a tenth of the region is other than black (the start-up and the fades
@@ -110,6 +141,24 @@ bool Lit(GdkPixbuf* shot, Region region) {
         return Shot(pb);
     }();
     return Difference(black.get(), shot, region) > 0.1;
+}
+
+// The picture of a practice run of one player on craft 0, as the walk starts one, played
+// headless and drawn at the tick given; empty when it could not be made.
+Shot DrawPracticeRun(const std::string& folder, int32_t stage, int64_t tick) {
+    vqtest::PlayRunOptions o;
+    o.mode = GameMode::Practice;
+    o.setup = PlayerSetup::OnePlayer;
+    o.stage = stage;
+    o.ticks = tick;
+    o.snapshotTicks = {tick};
+    o.outFolder = folder;
+    o.drawEveryTick = false;
+    vqtest::PlayRunResult result;
+    if (!vqtest::RunPlay(o, &result, nullptr) || result.snapshotsWritten != 1) return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof name, "/tick_%06lld.png", static_cast<long long>(tick));
+    return Shot(gdk_pixbuf_new_from_file((folder + name).c_str(), nullptr));
 }
 
 // A menu whose chosen item can be read from the picture: each item has a marker region (the
@@ -277,6 +326,10 @@ protected:
 
 TEST_F(TitleWindowWalk, FromThePressStartScreenIntoAPracticeStage) {
     vqtest::TempFolder& folder = folder_;
+    // What the walk must end on: stage 1-2 of a practice run, drawn by the game headless.
+    Shot expected = DrawPracticeRun(folder.Path(), 1, 90);
+    ASSERT_TRUE(expected) << "stage 1-2 could not be drawn headless";
+    Save(expected.get(), "11_expected");
     std::string program = folder.File("vq");
     vqtest::ShellOutput("cp '" + std::string(VQ_RUN_DIR) + "/vq' '" + program + "'");
     vqtest::WriteWholeFile(folder.File("v_quorl.ini"),
@@ -331,21 +384,28 @@ TEST_F(TitleWindowWalk, FromThePressStartScreenIntoAPracticeStage) {
         Save(screen.get(), step.name);
         ASSERT_TRUE(Alive()) << "the game ended";
     }
-    // The stage shows once loaded: the fade-out ends in black, and the loading screen (black
-    // but for its mark) gives way to a lit picture.
+    // Stage 1-2 is in play: the window comes to show what the game draws of it at the start
+    // of the practice run, once the fade-in is over and the weapon select's panel is in (the
+    // stage stands still until a weapon is chosen), but for the random pick on the wheel,
+    // drawn anew every tick, and the frame rate. Stages 1-1 and 1-3 differ in about half of
+    // the picture, a picture still fading in in nearly all of it.
+    const Region kRandomPick{82, 102, 146, 166};
+    const Region kFrameRate{560, 456, 640, 480};
     Shot stage;
-    bool dark = false;
+    double nearest = 1.0;
     start = vqtest::NowSeconds();
-    while (vqtest::NowSeconds() - start < 90.0) {
+    while (nearest >= 0.02 && vqtest::NowSeconds() - start < 90.0) {
+        SleepSeconds(0.1);
         stage = Screenshot(main_);
         if (!stage) break;
-        bool lit = Lit(stage.get(), kWhole);
-        if (dark && lit) break;
-        dark = dark || !lit;
-        SleepSeconds(0.05);
+        nearest = std::min(
+            nearest, DifferenceOutside(expected.get(), stage.get(), {kRandomPick, kFrameRate}));
     }
-    ASSERT_TRUE(stage && dark && Lit(stage.get(), kWhole)) << "the practice stage never showed";
+    ASSERT_TRUE(stage) << "no picture";
     Save(stage.get(), "11_practice_stage");
+    ASSERT_LT(nearest, 0.02) << "stage 1-2 never showed as the game draws it (see " << VQ_BINARY_DIR
+                             << "/title_walk/11_practice_stage.png and "
+                             << "11_expected.png)";
     ASSERT_TRUE(Alive()) << "the game ended";
 }
 

@@ -40,7 +40,7 @@ void DrawCharacter(Image& img, Who who, float cx, float footY, float height, con
 // The face (the head's skin) of that figure.
 TexelBox CharacterFaceBox(float cx, float footY, float height, const Pose& pose);
 
-// The mascot imps that ride the enemy fighters and swarm the airship boss.
+// The mascot imps that ride the enemy fighters and swarm the galleon boss.
 void DrawMascot(Image& img, float cx, float footY, float height, float turn, int frame,
                 bool walking);
 

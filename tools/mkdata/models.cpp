@@ -796,7 +796,7 @@ void Crystal(Output& out) {
 // 12.5 units over the galleon's origin, the three missile tubes open at its stern 42 to 47
 // units behind the origin, 0 to 10 units down, and nothing rises more than a few units over
 // the deck.
-void Airship(Output& out) {
+void Galleon(Output& out) {
     Kit k(
         "xfile/bossR01/boss01_r.x", 2027,
         {Rgb(0xC84A3A), Rgb(0xF0E6D0), Rgb(0x3A2A22), Rgb(0xE0D8C8), Rgb(0xFFC060), Rgb(0xF2C14E)});
@@ -1073,7 +1073,7 @@ void AddModelJobs(std::vector<Job>& jobs) {
                               2025);
                     }});
     jobs.push_back({"boss01_r.x phantom3.x", [](Output& o) {
-                        Airship(o);
+                        Galleon(o);
                         Phantom(o);
                     }});
     jobs.push_back({"objects", Objects});

@@ -1,4 +1,4 @@
-#include "tests/support/view_share.h"
+#include "tests/harness/cover_grid.h"
 
 #include <algorithm>
 #include <array>
