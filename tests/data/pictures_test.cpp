@@ -235,6 +235,90 @@ TEST_F(PictureTest, TheRectanglesTheDrawingReadsAreFilled) {
     }
 }
 
+// The opaque texels of a rectangle (alpha at least half; with `erode`, only those whose
+// every neighbour within that many texels is opaque too) resampled onto a kGrid x kGrid grid
+// spread over their own bounding box, so that shapes drawn at different sizes compare.
+constexpr int kGrid = 32;
+std::vector<bool> NormalizedShape(const gfx::Texture* t, int l, int top, int r, int b, int erode) {
+    const uint32_t* px = t->LevelData(0);
+    const int w = static_cast<int>(t->Width());
+    auto alpha = [&](int x, int y) {
+        return x >= l && x < r && y >= top && y < b &&
+               (px[static_cast<size_t>(y) * w + x] >> 24) >= 0x80;
+    };
+    auto opaque = [&](int x, int y) {
+        for (int dy = -erode; dy <= erode; ++dy)
+            for (int dx = -erode; dx <= erode; ++dx)
+                if (dx * dx + dy * dy <= erode * erode && !alpha(x + dx, y + dy)) return false;
+        return true;
+    };
+    int x0 = r, y0 = b, x1 = l - 1, y1 = top - 1;
+    for (int y = top; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            if (opaque(x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    std::vector<bool> grid(kGrid * kGrid, false);
+    if (x1 < x0) return grid;
+    for (int gy = 0; gy < kGrid; ++gy)
+        for (int gx = 0; gx < kGrid; ++gx) {
+            int x = x0 + (2 * gx + 1) * (x1 - x0 + 1) / (2 * kGrid);
+            int y = y0 + (2 * gy + 1) * (y1 - y0 + 1) / (2 * kGrid);
+            grid[static_cast<size_t>(gy * kGrid + gx)] = opaque(x, y);
+        }
+    return grid;
+}
+
+// A shot that is the weapon itself shows the shape of the weapon's icon in the shop and the
+// weapon select, as the screen shows both: the two shapes, each spread over its own bounds,
+// mostly overlap. A billboard shows its cell mirrored left to right; the icon's rim around
+// its symbol is taken off first.
+TEST_F(PictureTest, ShotCellsShowTheirWeaponsIcon) {
+    struct Cell {
+        const char* path;
+        int w, h, l, t, r, b;
+        int erode;      // texels taken off the shape's outline
+        bool mirrored;  // compared mirrored left to right
+    };
+    struct Row {
+        const char* what;
+        Cell shot, icon;
+        float overlap;  // intersection over union, at least
+    };
+    const Row rows[] = {
+        {"hammer",
+         {"bmp/effect_opa.bmp", 256, 256, 0, 128, 64, 192, 0, true},
+         {"bmp/item.tga", 512, 512, 256, 0, 384, 128, 8, false},
+         0.75f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<bool> shapes[2];
+        for (int k = 0; k < 2; ++k) {
+            const Cell& c = k == 0 ? row.shot : row.icon;
+            TextureHolder holder{};
+            LoadTexture(TextureGroup::Common, &holder, c.path, c.w, c.h);
+            ASSERT_NE(holder.texture, nullptr) << c.path;
+            shapes[k] = NormalizedShape(holder.texture, c.l, c.t, c.r, c.b, c.erode);
+            if (c.mirrored)
+                for (int y = 0; y < kGrid; ++y)
+                    std::reverse(shapes[k].begin() + y * kGrid,
+                                 shapes[k].begin() + (y + 1) * kGrid);
+            ReleaseTextureGroup(TextureGroup::Common);
+        }
+        int both = 0, either = 0;
+        for (size_t i = 0; i < shapes[0].size(); ++i) {
+            both += shapes[0][i] && shapes[1][i];
+            either += shapes[0][i] || shapes[1][i];
+        }
+        ASSERT_GT(either, 0);
+        EXPECT_GE(static_cast<float>(both) / static_cast<float>(either), row.overlap);
+    }
+}
+
 // Where the drawing meets the edge of a piece, the texels across it hold nothing or what
 // continues the picture: the event draws its face cells from the top of the screen, so every
 // head stays inside its cell, and where the scripts stand the portraits the screen shows
