@@ -41,19 +41,23 @@ bool Holds(const std::vector<IndexEntry>& index, const char* name) {
     return false;
 }
 
-// The share of a rectangle's texels that show something: opaque ones, and for sheets
-// drawn additively (black is nothing) opaque ones that are not black.
+// Whether a texel shows something: an opaque one, and for sheets drawn additively (black is
+// nothing) an opaque one that is not black.
+bool Shows(uint32_t c, bool additive) {
+    bool opaque = (c >> 24) >= 0x80;
+    bool black =
+        (c & 0xFFFFFF) < 0x080808 || ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 24;
+    return opaque && !(additive && black);
+}
+
+// The share of a rectangle's texels that show something.
 float FilledShare(const gfx::Texture* t, int l, int top, int r, int b, bool additive) {
     const uint32_t* px = t->LevelData(0);
     const int w = static_cast<int>(t->Width());
     int filled = 0, all = 0;
     for (int y = top; y < b; ++y)
         for (int x = l; x < r; ++x) {
-            uint32_t c = px[static_cast<size_t>(y) * w + x];
-            bool opaque = (c >> 24) >= 0x80;
-            bool black =
-                (c & 0xFFFFFF) < 0x080808 || ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 24;
-            filled += opaque && !(additive && black);
+            filled += Shows(px[static_cast<size_t>(y) * w + x], additive);
             ++all;
         }
     return all ? static_cast<float>(filled) / all : 0;
@@ -235,21 +239,22 @@ TEST_F(PictureTest, TheRectanglesTheDrawingReadsAreFilled) {
     }
 }
 
-// The opaque texels of a rectangle (alpha at least half; with `erode`, only those whose
-// every neighbour within that many texels is opaque too) resampled onto a kGrid x kGrid grid
+// The texels of a rectangle that show something (with `erode`, only those whose every
+// neighbour within that many texels shows something too) resampled onto a kGrid x kGrid grid
 // spread over their own bounding box, so that shapes drawn at different sizes compare.
 constexpr int kGrid = 32;
-std::vector<bool> NormalizedShape(const gfx::Texture* t, int l, int top, int r, int b, int erode) {
+std::vector<bool> NormalizedShape(const gfx::Texture* t, int l, int top, int r, int b,
+                                  bool additive, int erode) {
     const uint32_t* px = t->LevelData(0);
     const int w = static_cast<int>(t->Width());
-    auto alpha = [&](int x, int y) {
+    auto shows = [&](int x, int y) {
         return x >= l && x < r && y >= top && y < b &&
-               (px[static_cast<size_t>(y) * w + x] >> 24) >= 0x80;
+               Shows(px[static_cast<size_t>(y) * w + x], additive);
     };
     auto opaque = [&](int x, int y) {
         for (int dy = -erode; dy <= erode; ++dy)
             for (int dx = -erode; dx <= erode; ++dx)
-                if (dx * dx + dy * dy <= erode * erode && !alpha(x + dx, y + dy)) return false;
+                if (dx * dx + dy * dy <= erode * erode && !shows(x + dx, y + dy)) return false;
         return true;
     };
     int x0 = r, y0 = b, x1 = l - 1, y1 = top - 1;
@@ -274,12 +279,13 @@ std::vector<bool> NormalizedShape(const gfx::Texture* t, int l, int top, int r, 
 
 // A shot that is the weapon itself shows the shape of the weapon's icon in the shop and the
 // weapon select, as the screen shows both: the two shapes, each spread over its own bounds,
-// mostly overlap. A billboard shows its cell mirrored left to right; the icon's rim around
-// its symbol is taken off first.
+// mostly overlap, and a ring's middle is clear as the icon's. A billboard shows its cell
+// mirrored left to right; the icon's rim around its symbol is taken off first.
 TEST_F(PictureTest, ShotCellsShowTheirWeaponsIcon) {
     struct Cell {
         const char* path;
         int w, h, l, t, r, b;
+        bool additive;
         int erode;      // texels taken off the shape's outline
         bool mirrored;  // compared mirrored left to right
     };
@@ -287,12 +293,19 @@ TEST_F(PictureTest, ShotCellsShowTheirWeaponsIcon) {
         const char* what;
         Cell shot, icon;
         float overlap;  // intersection over union, at least
+        bool hollow;    // a ring: the middle of the shot's shape shows nothing
     };
     const Row rows[] = {
         {"hammer",
-         {"bmp/effect_opa.bmp", 256, 256, 0, 128, 64, 192, 0, true},
-         {"bmp/item.tga", 512, 512, 256, 0, 384, 128, 8, false},
-         0.75f},
+         {"bmp/effect_opa.bmp", 256, 256, 0, 128, 64, 192, false, 0, true},
+         {"bmp/item.tga", 512, 512, 256, 0, 384, 128, false, 8, false},
+         0.75f,
+         false},
+        {"ring laser",
+         {"bmp/effect_shot.bmp", 256, 256, 0, 192, 64, 256, true, 0, false},
+         {"bmp/item.tga", 512, 512, 128, 128, 256, 256, false, 8, false},
+         0.75f,
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -302,7 +315,7 @@ TEST_F(PictureTest, ShotCellsShowTheirWeaponsIcon) {
             TextureHolder holder{};
             LoadTexture(TextureGroup::Common, &holder, c.path, c.w, c.h);
             ASSERT_NE(holder.texture, nullptr) << c.path;
-            shapes[k] = NormalizedShape(holder.texture, c.l, c.t, c.r, c.b, c.erode);
+            shapes[k] = NormalizedShape(holder.texture, c.l, c.t, c.r, c.b, c.additive, c.erode);
             if (c.mirrored)
                 for (int y = 0; y < kGrid; ++y)
                     std::reverse(shapes[k].begin() + y * kGrid,
@@ -316,6 +329,13 @@ TEST_F(PictureTest, ShotCellsShowTheirWeaponsIcon) {
         }
         ASSERT_GT(either, 0);
         EXPECT_GE(static_cast<float>(both) / static_cast<float>(either), row.overlap);
+        if (row.hollow) {
+            int middle = 0;
+            for (int y = kGrid / 2 - 2; y < kGrid / 2 + 2; ++y)
+                for (int x = kGrid / 2 - 2; x < kGrid / 2 + 2; ++x)
+                    middle += shapes[0][static_cast<size_t>(y * kGrid + x)];
+            EXPECT_EQ(middle, 0);
+        }
     }
 }
 

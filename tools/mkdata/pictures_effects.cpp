@@ -230,9 +230,12 @@ void ShotSheet(Output& out) {
         img.Fill(r, Rgb(0xC080FF), 1, Blend::Add);
         GlowDot(img, 144, 144, 10, Rgb(0xFFFFFF), 0.2f);
     }
-    // Template 47 (0, 192)-(64, 256): a violet lock laser head.
-    GlowDot(img, 32, 224, 30, Rgb(0xA060FF), 0.3f);
-    GlowDot(img, 32, 224, 12, Rgb(0xFFFFFF), 0.5f);
+    // Template 47 (0, 192)-(64, 256), shot kind 11: the ring laser, the two glowing rings of
+    // its icon in the shop and the weapon select (drawn over black, as added to the frame).
+    {
+        constexpr int kRingLaserWeapon = 5;
+        DrawIconSymbol(img, kRingLaserWeapon, 32, 224, 74);
+    }
     // Beam frames (64 + 32k, 192)-(96 + 32k, 256), k = 0..5.
     for (int k = 0; k < 6; ++k) {
         float x0 = 64.0f + 32 * k;
