@@ -180,7 +180,7 @@ void DrawOpaqueSheet(gfx::Device* d) {
             }
             case 7:
             case 8:
-                DrawBillboard(quad::kShotRound, s.position, 0.02f);
+                DrawBillboard(quad::kShotHammer, s.position, 0.02f);
                 break;
             case 5: {
                 float c = static_cast<float>((s.timer / 4) % 4);

@@ -41,19 +41,23 @@ bool Holds(const std::vector<IndexEntry>& index, const char* name) {
     return false;
 }
 
-// The share of a rectangle's texels that show something: opaque ones, and for sheets
-// drawn additively (black is nothing) opaque ones that are not black.
+// Whether a texel shows something: an opaque one, and for sheets drawn additively (black is
+// nothing) an opaque one that is not black.
+bool Shows(uint32_t c, bool additive) {
+    bool opaque = (c >> 24) >= 0x80;
+    bool black =
+        (c & 0xFFFFFF) < 0x080808 || ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 24;
+    return opaque && !(additive && black);
+}
+
+// The share of a rectangle's texels that show something.
 float FilledShare(const gfx::Texture* t, int l, int top, int r, int b, bool additive) {
     const uint32_t* px = t->LevelData(0);
     const int w = static_cast<int>(t->Width());
     int filled = 0, all = 0;
     for (int y = top; y < b; ++y)
         for (int x = l; x < r; ++x) {
-            uint32_t c = px[static_cast<size_t>(y) * w + x];
-            bool opaque = (c >> 24) >= 0x80;
-            bool black =
-                (c & 0xFFFFFF) < 0x080808 || ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 24;
-            filled += opaque && !(additive && black);
+            filled += Shows(px[static_cast<size_t>(y) * w + x], additive);
             ++all;
         }
     return all ? static_cast<float>(filled) / all : 0;
@@ -232,6 +236,106 @@ TEST_F(PictureTest, TheRectanglesTheDrawingReadsAreFilled) {
             EXPECT_LE(BoundsShare(holder.texture, r.l, r.t, r.r, r.b), kIconBoundsShare);
         }
         ReleaseTextureGroup(TextureGroup::Common);
+    }
+}
+
+// The texels of a rectangle that show something (with `erode`, only those whose every
+// neighbour within that many texels shows something too) resampled onto a kGrid x kGrid grid
+// spread over their own bounding box, so that shapes drawn at different sizes compare.
+constexpr int kGrid = 32;
+std::vector<bool> NormalizedShape(const gfx::Texture* t, int l, int top, int r, int b,
+                                  bool additive, int erode) {
+    const uint32_t* px = t->LevelData(0);
+    const int w = static_cast<int>(t->Width());
+    auto shows = [&](int x, int y) {
+        return x >= l && x < r && y >= top && y < b &&
+               Shows(px[static_cast<size_t>(y) * w + x], additive);
+    };
+    auto opaque = [&](int x, int y) {
+        for (int dy = -erode; dy <= erode; ++dy)
+            for (int dx = -erode; dx <= erode; ++dx)
+                if (dx * dx + dy * dy <= erode * erode && !shows(x + dx, y + dy)) return false;
+        return true;
+    };
+    int x0 = r, y0 = b, x1 = l - 1, y1 = top - 1;
+    for (int y = top; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            if (opaque(x, y)) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    std::vector<bool> grid(kGrid * kGrid, false);
+    if (x1 < x0) return grid;
+    for (int gy = 0; gy < kGrid; ++gy)
+        for (int gx = 0; gx < kGrid; ++gx) {
+            int x = x0 + (2 * gx + 1) * (x1 - x0 + 1) / (2 * kGrid);
+            int y = y0 + (2 * gy + 1) * (y1 - y0 + 1) / (2 * kGrid);
+            grid[static_cast<size_t>(gy * kGrid + gx)] = opaque(x, y);
+        }
+    return grid;
+}
+
+// A shot that is the weapon itself shows the shape of the weapon's icon in the shop and the
+// weapon select, as the screen shows both: the two shapes, each spread over its own bounds,
+// mostly overlap, and a ring's middle is clear as the icon's. A billboard shows its cell
+// mirrored left to right; the icon's rim around its symbol is taken off first.
+TEST_F(PictureTest, ShotCellsShowTheirWeaponsIcon) {
+    struct Cell {
+        const char* path;
+        int w, h, l, t, r, b;
+        bool additive;
+        int erode;      // texels taken off the shape's outline
+        bool mirrored;  // compared mirrored left to right
+    };
+    struct Row {
+        const char* what;
+        Cell shot, icon;
+        float overlap;  // intersection over union, at least
+        bool hollow;    // a ring: the middle of the shot's shape shows nothing
+    };
+    const Row rows[] = {
+        {"hammer",
+         {"bmp/effect_opa.bmp", 256, 256, 0, 128, 64, 192, false, 0, true},
+         {"bmp/item.tga", 512, 512, 256, 0, 384, 128, false, 8, false},
+         0.75f,
+         false},
+        {"ring laser",
+         {"bmp/effect_shot.bmp", 256, 256, 0, 192, 64, 256, true, 0, false},
+         {"bmp/item.tga", 512, 512, 128, 128, 256, 256, false, 8, false},
+         0.75f,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<bool> shapes[2];
+        for (int k = 0; k < 2; ++k) {
+            const Cell& c = k == 0 ? row.shot : row.icon;
+            TextureHolder holder{};
+            LoadTexture(TextureGroup::Common, &holder, c.path, c.w, c.h);
+            ASSERT_NE(holder.texture, nullptr) << c.path;
+            shapes[k] = NormalizedShape(holder.texture, c.l, c.t, c.r, c.b, c.additive, c.erode);
+            if (c.mirrored)
+                for (int y = 0; y < kGrid; ++y)
+                    std::reverse(shapes[k].begin() + y * kGrid,
+                                 shapes[k].begin() + (y + 1) * kGrid);
+            ReleaseTextureGroup(TextureGroup::Common);
+        }
+        int both = 0, either = 0;
+        for (size_t i = 0; i < shapes[0].size(); ++i) {
+            both += shapes[0][i] && shapes[1][i];
+            either += shapes[0][i] || shapes[1][i];
+        }
+        ASSERT_GT(either, 0);
+        EXPECT_GE(static_cast<float>(both) / static_cast<float>(either), row.overlap);
+        if (row.hollow) {
+            int middle = 0;
+            for (int y = kGrid / 2 - 2; y < kGrid / 2 + 2; ++y)
+                for (int x = kGrid / 2 - 2; x < kGrid / 2 + 2; ++x)
+                    middle += shapes[0][static_cast<size_t>(y * kGrid + x)];
+            EXPECT_EQ(middle, 0);
+        }
     }
 }
 

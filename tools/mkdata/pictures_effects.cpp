@@ -117,14 +117,19 @@ void OpaqueSheet(Output& out) {
         s.Star(cx, 80, 13 - f * 2.0f, 5, 5, f * 0.6f);
         img.FillOutlined(s, Solid(f == 2 ? Rgb(0x8A8A8A) : Rgb(0xFFB040)), Rgb(0x4A1A05), 1);
     }
-    // Enemy shots (0, 128)-(64, 192): a pink orb.
+    // The hammer (0, 128)-(64, 192), shot kinds 7 (orbiting) and 8 (thrown): the hammer of
+    // the sub-weapon's icon in the shop and the weapon select, as large as the cell holds.
+    // The shot is a billboard that does not turn, and a billboard shows its cell mirrored
+    // left to right, so the cell holds the icon's mirror image: on the screen the head is up
+    // and to the left, as on the icon.
     {
-        Path o;
-        o.Circle(32, 160, 24);
-        img.FillOutlined(
-            o,
-            Radial(26, 152, 28, {{0, Rgb(0xFFFFFF)}, {0.45f, Rgb(0xFF7AC8)}, {1, Rgb(0xC0105A)}}),
-            Rgb(0x4A0520), 2.5f);
+        constexpr int kHammerWeapon = 2;
+        constexpr float kSize = 76;
+        // The symbol's bounds run from -0.36 to 0.30 across and -0.36 to 0.38 down (of its
+        // size): centred in the cell.
+        Image hammer(64, 64);
+        DrawIconSymbol(hammer, kHammerWeapon, 32 + 0.03f * kSize, 32 - 0.01f * kSize, kSize);
+        img.Draw(hammer.FlippedX(), 0, 128);
     }
     // Particle 22 (128, 128)-(256, 256): a drifting petal, small in the middle of its cell.
     // The cell is drawn about 6 units across, and the petals rise from shot-down fliers and
@@ -225,9 +230,12 @@ void ShotSheet(Output& out) {
         img.Fill(r, Rgb(0xC080FF), 1, Blend::Add);
         GlowDot(img, 144, 144, 10, Rgb(0xFFFFFF), 0.2f);
     }
-    // Template 47 (0, 192)-(64, 256): a violet lock laser head.
-    GlowDot(img, 32, 224, 30, Rgb(0xA060FF), 0.3f);
-    GlowDot(img, 32, 224, 12, Rgb(0xFFFFFF), 0.5f);
+    // Template 47 (0, 192)-(64, 256), shot kind 11: the ring laser, the two glowing rings of
+    // its icon in the shop and the weapon select (drawn over black, as added to the frame).
+    {
+        constexpr int kRingLaserWeapon = 5;
+        DrawIconSymbol(img, kRingLaserWeapon, 32, 224, 74);
+    }
     // Beam frames (64 + 32k, 192)-(96 + 32k, 256), k = 0..5.
     for (int k = 0; k < 6; ++k) {
         float x0 = 64.0f + 32 * k;

@@ -733,6 +733,10 @@ void IconSymbol(Image& img, int id, float cx, float cy, float s) {
 
 }  // namespace
 
+void DrawIconSymbol(Image& img, int id, float cx, float cy, float size) {
+    IconSymbol(img, id, cx, cy, size);
+}
+
 void DrawIcon(Image& img, int id, float cx, float cy, float size) {
     // The symbol on a sticker cut around it: a rim in the item's colour with a dark edge
     // follows the symbol's own outline, and nothing lies outside it, so the icon's alpha is

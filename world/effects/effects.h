@@ -45,8 +45,8 @@ constexpr int kParticleTall = 27;
 constexpr int kEnemyShadowB = 28;
 constexpr int kWholeSheet = 29;
 constexpr int kAnimatedFirst = 30;  // 30..45
-constexpr int kShotRound = 46;
-constexpr int kShotRing = 47;
+constexpr int kShotHammer = 46;     // shot kinds 7 and 8
+constexpr int kShotRing = 47;       // shot kind 11
 constexpr int kTwinGlow = 48;
 constexpr int kTwinGlowCraft1 = 49;
 }  // namespace quad
