@@ -1,8 +1,8 @@
 // Pictures decoded ahead of their loads. While the window opens, the pictures the first
 // screen needs are read and decoded on worker threads; the picture loaders find them here
-// (waiting for one still being decoded) and only make the texture. A scene's picture is
-// taken by its one load; a model's texture may be found by many (its meshes often share
-// one). What is left is freed by DropPrefetchedPictures.
+// (waiting for one still being decoded) and only make the texture. Each picture is taken
+// by its one load (a model's meshes that name one picture share the texture the model
+// loader makes of it). What is left is freed by DropPrefetchedPictures.
 #pragma once
 
 #include <cstdint>

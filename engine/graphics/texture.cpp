@@ -208,10 +208,12 @@ void LoadTexture(TextureGroup group, TextureHolder* holder, const char* path, in
 
 void LoadTextureAnySize(gfx::Texture** texture, const char* path) {
     *texture = nullptr;
-    if (const image::TexturePicture* prepared = FindPrefetchedPicture(path, 0, 0)) {
+    // Decoded ahead while the program started: the texture takes the decoded levels over.
+    // (A model's meshes that name one picture share the texture the model loader makes.)
+    image::TexturePicture prepared;
+    if (TakePrefetchedPicture(path, 0, 0, &prepared)) {
         if (gfx::Device* device = Device3D()) {
-            // Models' meshes often share a picture: each texture gets its own copy.
-            image::CreateTextureFromPicture(device, *prepared, texture);
+            image::CreateTextureFromPicture(device, std::move(prepared), texture);
         }
         return;
     }

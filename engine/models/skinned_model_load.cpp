@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/core/context.h"
 #include "engine/core/message_box.h"
@@ -17,12 +19,36 @@ namespace {
 
 enum KeyType : uint32_t { kKeyRotation = 0, kKeyScale = 1, kKeyPosition = 2, kKeyMatrix = 4 };
 
+// A picture this load has made a texture of (null when it could not be loaded).
+struct LoadedTexture {
+    std::string path;
+    gfx::Texture* texture;
+};
+
 // Everything the loading functions share.
 struct LoadContext {
     const xfile::Document* document;
     ModelDrawElement* element;
     SkinnedModel* model;
+    // A model's meshes often name one picture: it is decoded once and its texture shared,
+    // each material holding a reference of its own, released with its container.
+    std::vector<LoadedTexture> textures;
 };
+
+// The texture of a picture for one more material: the one this load made already, or a
+// new one. A picture that could not be loaded is not tried again.
+gfx::Texture* ModelTexture(LoadContext& ctx, const char* path) {
+    for (const LoadedTexture& loaded : ctx.textures) {
+        if (loaded.path == path) {
+            if (loaded.texture) loaded.texture->AddRef();
+            return loaded.texture;
+        }
+    }
+    gfx::Texture* texture = nullptr;
+    LoadTextureAnySize(&texture, path);
+    ctx.textures.push_back(LoadedTexture{path, texture});
+    return texture;
+}
 
 // Makes `child` a child of `parent`: the first child when it has none, else right after the
 // existing first child.
@@ -104,7 +130,7 @@ int32_t LoadModelMesh(ModelFrame* frame, const xfile::Object& object, LoadContex
         char path[kModelFolderBytes + kModelPathBytes];
         int n = std::snprintf(path, sizeof path, "%s%s", gModelFolder, m.textureFilename.c_str());
         if (n < 0 || static_cast<size_t>(n) >= sizeof path) continue;  // name too long: none
-        LoadTextureAnySize(&container->textures[i], path);
+        container->textures[i] = ModelTexture(ctx, path);
     }
 
     container->next = frame->containers;
@@ -352,7 +378,7 @@ int32_t LoadModelHierarchy(SkinnedModel* model) {
     if (std::strlen(model->path) <= 1) return refuse(kModelFail);
     xfile::Document document;
     if (!xfile::ParseFile(model->path, &document, nullptr)) return refuse(kModelFail);
-    LoadContext ctx{&document, element, model};
+    LoadContext ctx{&document, element, model, {}};
     for (int32_t index : document.topLevel) {
         int32_t r = LoadModelFrame(element->root, document.objects[index], ctx);
         if (r != kModelOk) return refuse(r);

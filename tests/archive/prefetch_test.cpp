@@ -108,7 +108,7 @@ TEST_F(PrefetchTest, PrefetchedPicturesBecomeTheTexturesALoadWouldMake) {
         ASSERT_NE(h_[i].texture, nullptr) << kLoads[i].path;
         EXPECT_EQ(Texels(h_[i].texture), expected[i]) << kLoads[i].path;
     }
-    // Every mesh naming the model's texture gets its own texture of the same texels.
+    // The model's texture is taken by its first load; a later load decodes the same texels.
     for (int mesh = 0; mesh < 2; ++mesh) {
         gfx::Texture* t = nullptr;
         LoadTextureAnySize(&t, "xfile/m/skin.bmp");

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,81 @@ TEST_F(SkinnedModelLoadTest, AMissingTextureOfManyMaterialsIsReportedOnce) {
     EXPECT_EQ(shown.find(message, first + 1), std::string::npos) << shown;
     for (gfx::Texture* t : model_.element->root->firstChild->containers->textures) {
         EXPECT_EQ(t, nullptr);
+    }
+}
+
+// A mesh of the frame named `frame` with one material per texture name ("" for none).
+std::string TexturedMesh(const std::string& frame, const std::vector<std::string>& names) {
+    std::string materials;
+    for (const std::string& name : names) {
+        materials += "   Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;;";
+        if (!name.empty()) materials += " TextureFilename { \"" + name + "\"; }";
+        materials += " }\n";
+    }
+    return "Frame " + frame + " {\n Mesh {\n  4; 0;0;0;, 2;0;0;, 2;2;0;, 0;2;0;;\n" +
+           "  2; 3;0,1,2;, 3;0,2,3;;\n  MeshMaterialList { " + std::to_string(names.size()) +
+           "; 2; 0, " + std::to_string(names.size() - 1) + ";;\n" + materials + "  }\n }\n}\n";
+}
+
+TEST_F(SkinnedModelLoadTest, APictureNamedByManyMeshesIsOneTextureReleasedWithTheModel) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::string>> meshes;  // texture names of each mesh's materials
+        size_t textures;                               // distinct textures the model holds
+        bool reload;  // loaded again over itself (as after a device reset) before the release
+    };
+    const Case cases[] = {
+        {"one picture, three meshes", {{"skin.bmp"}, {"skin.bmp"}, {"skin.bmp"}}, 1, false},
+        {"two pictures over meshes and materials",
+         {{"skin.bmp", "glow.bmp"}, {"glow.bmp"}, {"skin.bmp", "skin.bmp"}},
+         2,
+         false},
+        {"a missing picture and an untextured material",
+         {{"gone.bmp", ""}, {"gone.bmp", "skin.bmp"}, {""}},
+         1,
+         false},
+        {"one picture, loaded again over itself", {{"skin.bmp"}, {"skin.bmp"}}, 1, true},
+    };
+    WriteTexture("xfile/s/skin.bmp", 0xFF204060u);
+    WriteTexture("xfile/s/glow.bmp", 0xFFFFFF00u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string body;
+        for (size_t m = 0; m < c.meshes.size(); ++m) {
+            body += TexturedMesh("F" + std::to_string(m), c.meshes[m]);
+        }
+        WriteModel("xfile/s/s.x", body);
+        int32_t loaded = kModelFail;
+        Messages([&] { loaded = LoadModelFile(&model_, "xfile/s/s.x"); });
+        ASSERT_EQ(loaded, kModelOk);
+        std::map<std::string, gfx::Texture*> byName;
+        std::set<gfx::Texture*> held;
+        for (size_t m = 0; m < c.meshes.size(); ++m) {
+            ModelFrame* frame = FindFrame(model_.element->root, ("F" + std::to_string(m)).c_str());
+            ASSERT_NE(frame, nullptr);
+            ASSERT_NE(frame->containers, nullptr);
+            const std::vector<gfx::Texture*>& textures = frame->containers->textures;
+            ASSERT_EQ(textures.size(), c.meshes[m].size());
+            for (size_t i = 0; i < textures.size(); ++i) {
+                const std::string& name = c.meshes[m][i];
+                bool present = name == "skin.bmp" || name == "glow.bmp";
+                EXPECT_EQ(textures[i] != nullptr, present) << "mesh " << m << " material " << i;
+                if (!present) continue;
+                auto [it, first] = byName.emplace(name, textures[i]);
+                EXPECT_EQ(it->second, textures[i]) << name << " in mesh " << m;
+                held.insert(textures[i]);
+            }
+        }
+        EXPECT_EQ(held.size(), c.textures);
+        // Once the model lets go, the references taken here are the last ones.
+        for (gfx::Texture* t : held) t->AddRef();
+        if (c.reload) {
+            ASSERT_EQ(LoadModelFile(&model_, "xfile/s/s.x"), kModelOk);
+        } else {
+            ReleaseModel(&model_);
+        }
+        for (gfx::Texture* t : held) EXPECT_EQ(t->Release(), 0u);
+        ReleaseModel(&model_);
     }
 }
 
