@@ -64,7 +64,10 @@ void OnWarning(png_structp png, png_const_charp message) {
     auto* decode = static_cast<PngDecode*>(png_get_error_ptr(png));
     if (png_get_io_chunk_type(png) != kIdat || !message) return;
     if (!decode->dataWarning[0]) {
-        std::snprintf(decode->dataWarning, sizeof decode->dataWarning, "%s", message);
+        // libpng names the chunk before zlib's text, which may name it already.
+        const char* text = message;
+        while (std::strncmp(text, "IDAT: IDAT: ", 12) == 0) text += 6;
+        std::snprintf(decode->dataWarning, sizeof decode->dataWarning, "%s", text);
     }
     if (decode->rowsDone && std::strstr(message, "Truncated compressed data")) {
         decode->endDamaged = true;

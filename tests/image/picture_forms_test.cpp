@@ -924,7 +924,7 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
         // The first block of stored rows turned into one of no valid type, the CRC made after.
         {"png whose compressed data is damaged inside its rows",
          RebuiltPng(png, {.level = 0, .flip = 2, .crcOverFlip = true}), false,
-         "ADLER32 checksum mismatch"},
+         "(damaged PNG file: IDAT: ADLER32 checksum mismatch)"},
         {"jpeg cut short", cut(jpeg, scan + 40)},
         {"jpeg with the end marker inside its data", patched(jpeg, scan + 30, {0xFF, 0xD9})},
         {"dds dxt1 cut short", cut(dxt1, dxt1.size() - 1)},
