@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/core/game_state.h"
 #include "engine/main/app.h"
@@ -247,63 +248,100 @@ TEST_F(StagePlayTest, TheFortressComesBackWholeAfterADeviceReset) {
     EXPECT_GE(Null()->DrawCount() - before, 2u);
 }
 
-// The battleship of stage 1-3 is fought from a loop round it. A lock needs a part's point
-// within 40 pixels of the aim on the screen, 100 to 1000 ahead; the crafts weave sideways
-// and the ship sways, but the sights' height is the rail's: along some stretch of the loop
-// the sight line (from the eye, 90 behind the rail point and 16 above, through the aim 100
-// ahead of it) must pass level with every part while the part is on the screen.
-TEST_F(StagePlayTest, EveryBattleshipPartComesLevelWithTheSightsFromTheLoop) {
+// A lock needs a part's point within 40 pixels of the aim on the screen, 100 to 1000 ahead
+// (1300 for a far-seen type), with nothing of the course between the craft and the point.
+// The crafts weave sideways and the bosses sway, but the sights' height is the rail's and
+// the craft's own. Along some stretch of the rail the sight line (from the eye, 90 behind
+// the rail point and 16 above, through the aim 100 ahead of the craft) must pass level with
+// every boss part while the part is on the screen and in the open: for a craft level with
+// the rail, and where a boss is fought from a few short passes, also for one left down to
+// 26 units below it by knock-downs (the partner's logic never climbs back).
+TEST_F(StagePlayTest, EveryBossPartComesLevelWithTheSightsOfEveryCraftHeight) {
     struct Part {
         int32_t type;
         const char* where;
     };
-    const Part kParts[] = {
-        {19, "the long gun before the bridge"},
-        {20, "the guns on the bridge and the stern"},
-        {21, "the turret amidships"},
-        {22, "the guns along the sides"},
-        {23, "the chin guns under the bow"},
-        {24, "the wing guns"},
-        {25, "the screw"},
+    struct Boss {
+        int stage;
+        float lowest;  // lowest craft height checked, from the rail
+        int keys;      // rail keys a point must be in the sights from, at each height
+        std::vector<Part> parts;
     };
-    Play(2);
+    const Boss kBosses[] = {
+        {2,  // 1-3: the battleship, passed all round on every lap of the loop
+         0.0f,
+         5,
+         {{19, "the long gun before the bridge"},
+          {20, "the guns on the bridge and the stern"},
+          {21, "the turret amidships"},
+          {22, "the guns along the sides"},
+          {23, "the chin guns under the bow"},
+          {24, "the wing guns"},
+          {25, "the screw"}}},
+        {10,  // 4-2: the gate, fought from two swings in front of it every lap
+         -26.0f,
+         60,
+         {{26, "the combat cores under the lintel"}}},
+    };
     const float focal = 240.0f / std::tan(22.5f * 0.017453292f);  // pixels, 45-degree view
-    const int keys = RailKeyCount();
-    ASSERT_GT(keys, 0);
-    for (const Part& part : kParts) {
-        SCOPED_TRACE(part.where);
-        int found = 0;
-        for (int i = 0; i < kEnemyPoolSize; ++i) {
-            const Enemy& e = gEnemyPool[static_cast<size_t>(i)];
-            if (e.state != EnemyState::Active || e.type != part.type) continue;
-            ++found;
-            int level = 0;  // rail keys from which a point of the part is level with the sights
-            for (int k = 0; k < keys; ++k) {
-                gRailPosition = static_cast<float>(k);
-                gfx::Vec3 p;
-                GetRailPoint(&p, 0.0f);
-                gfx::Mat4 rotation;
-                ComputeCameraRotation(&rotation);
-                gfx::Vec3 f =
-                    gfx::Normalize(gfx::TransformNormal(gfx::Vec3{0.0f, 0.0f, -1.0f}, rotation));
-                gfx::Vec3 eye = gfx::Add(gfx::Sub(p, gfx::Scale(f, 90.0f)), {0.0f, 16.0f, 0.0f});
-                gfx::Vec3 sight = gfx::Normalize(gfx::Sub(gfx::Add(p, gfx::Scale(f, 100.0f)), eye));
-                bool inSights = false;
-                for (int q = 0; q < EnemyTypeOf(e)->pointCount; ++q) {
-                    gfx::Vec3 d = gfx::Sub(e.points[static_cast<size_t>(q)], eye);
-                    float along = gfx::Dot(d, sight);
-                    if (along < 100.0f || along > 1000.0f) continue;
-                    gfx::Vec3 across = gfx::Sub(d, gfx::Scale(sight, along));
-                    float up = std::fabs(across.y) / along * focal;
-                    float side =
-                        std::sqrt(across.x * across.x + across.z * across.z) / along * focal;
-                    inSights = inSights || (up < 40.0f && side < 320.0f);
+    for (const Boss& boss : kBosses) {
+        SCOPED_TRACE(boss.stage);
+        Play(boss.stage);
+        const int keys = RailKeyCount();
+        ASSERT_GT(keys, 0);
+        for (const Part& part : boss.parts) {
+            SCOPED_TRACE(part.where);
+            const float reach = gEnemyTypeTable[part.type].farVisible ? 1300.0f : 1000.0f;
+            int found = 0;
+            for (int i = 0; i < kEnemyPoolSize; ++i) {
+                const Enemy& e = gEnemyPool[static_cast<size_t>(i)];
+                if (e.state != EnemyState::Active || e.type != part.type) continue;
+                ++found;
+                for (float height : {0.0f, boss.lowest / 2, boss.lowest}) {
+                    int level = 0;  // rail keys from which a point of the part is in the sights
+                    for (int k = 0; k < keys; ++k) {
+                        gRailPosition = static_cast<float>(k);
+                        gfx::Vec3 p;
+                        GetRailPoint(&p, 0.0f);
+                        gfx::Mat4 rotation;
+                        ComputeCameraRotation(&rotation);
+                        // The crafts, their guns and the eye are placed through the camera
+                        // orientation the game step builds from the rail's rotation.
+                        gfx::Mat4 camera = gfx::LookAtRH(
+                            {0.0f, 0.0f, 0.0f},
+                            gfx::TransformCoord(gfx::Vec3{0.0f, 0.0f, -80.0f}, rotation),
+                            {0.0f, 1.0f, 0.0f});
+                        gfx::Vec3 eye =
+                            gfx::Add(p, gfx::TransformCoord(gfx::Vec3{0.0f, 16.0f, 90.0f}, camera));
+                        gfx::Vec3 craft =
+                            gfx::Add(p, gfx::TransformCoord(gfx::Vec3{0.0f, height, 0.0f}, camera));
+                        gfx::Vec3 aim = gfx::Add(
+                            craft, gfx::TransformCoord(gfx::Vec3{0.0f, 0.0f, -100.0f}, camera));
+                        gfx::Vec3 sight = gfx::Normalize(gfx::Sub(aim, eye));
+                        bool inSights = false;
+                        for (int q = 0; q < EnemyTypeOf(e)->pointCount && !inSights; ++q) {
+                            const gfx::Vec3& point = e.points[static_cast<size_t>(q)];
+                            gfx::Vec3 d = gfx::Sub(point, eye);
+                            float along = gfx::Dot(d, sight);
+                            if (along < 100.0f || along > reach) continue;
+                            gfx::Vec3 across = gfx::Sub(d, gfx::Scale(sight, along));
+                            float rise = std::fabs(across.y) / along * focal;
+                            float side = std::sqrt(across.x * across.x + across.z * across.z) /
+                                         along * focal;
+                            if (rise >= 40.0f || side >= 320.0f) continue;
+                            gfx::Vec3 ray = gfx::Sub(point, craft);
+                            float t;
+                            inSights =
+                                !RaycastCourse(craft.x, craft.y, craft.z, ray.x, ray.y, ray.z, &t);
+                        }
+                        level += inSights;
+                    }
+                    EXPECT_GE(level, boss.keys)
+                        << "part in pool slot " << i << ", craft " << -height << " below the rail";
                 }
-                level += inSights;
             }
-            EXPECT_GE(level, 5) << "part in pool slot " << i;
+            EXPECT_GT(found, 0);
         }
-        EXPECT_GT(found, 0);
     }
 }
 

@@ -1142,6 +1142,11 @@ std::string StageSpeedway(StageBuild& sb) {
 // swings in front of the gate come in on the +x side: the first turns the view to the core
 // on that side, the second to the other.
 constexpr std::array<V3, 2> kGateCores = {{{-130, -230, -2680}, {130, -230, -2680}}};
+// How far above a core the view looks while the rail is far out, as the tangent of the
+// angle seen from the eye, and the distances from the core over which the view comes down
+// onto it.
+constexpr float kSightsBelowView = 0.13f;
+constexpr float kSightsNear = 600, kSightsFar = 900;
 
 std::string StageGate(StageBuild& sb) {
     const int st = 10;
@@ -1364,9 +1369,16 @@ std::string StageGate(StageBuild& sb) {
         if (w > 0 && !headingIn) ++swing;
         headingIn = w > 0;
         if (!headingIn) continue;
-        // The core's middle, where its hit points hang.
-        V3 aim = kGateCores[static_cast<size_t>(swing + 1) % kGateCores.size()] + V3{0, 50, 0};
-        look[i] = Lerp(look[i], aim, w);
+        // The core's middle, where its hit points hang. The sights lie below the middle of
+        // the screen, the further the lower a craft flies (knock-downs leave it low), so the
+        // view looks above the core while the rail is far out and comes down onto it on the
+        // way in: the sights of a craft at any height sweep over the core, and close in,
+        // within the main gun's reach, its shots fly straight into it. Looking straight at
+        // the core all the way, the sights of a craft left low passed under it.
+        V3 middle = kGateCores[static_cast<size_t>(swing + 1) % kGateCores.size()] + V3{0, 50, 0};
+        float reach = Length(V3{middle.x - keys[i].x, 0, middle.z - keys[i].z});
+        float lift = kSightsBelowView * Smooth(kSightsNear, kSightsFar, reach) * (reach + 90);
+        look[i] = Lerp(look[i], middle + V3{0, lift, 0}, w);
     }
     sb.Sky();
     sb.Camera(keys, look);
