@@ -207,14 +207,6 @@ Entry* WaitForEntry(std::unique_lock<std::mutex>& hold, const char* path, int32_
 
 }  // namespace
 
-const image::TexturePicture* FindPrefetchedPicture(const char* path, int32_t width,
-                                                   int32_t height) {
-    if (!path) return nullptr;
-    std::unique_lock<std::mutex> hold(gPrefetch.lock);
-    Entry* e = WaitForEntry(hold, path, width, height);
-    return e && e->state == EntryState::Ready ? &e->picture : nullptr;
-}
-
 bool TakePrefetchedPicture(const char* path, int32_t width, int32_t height,
                            image::TexturePicture* out) {
     if (!path) return false;

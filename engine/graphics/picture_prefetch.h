@@ -24,13 +24,10 @@ struct PicturePrefetch {
 void PrefetchPictures(std::span<const PicturePrefetch> pictures,
                       std::span<const char* const> modelFiles);
 
-// The prefetched picture of that path and size (0 x 0: a model's texture), once its
-// decoding has ended; valid until DropPrefetchedPictures. Null when it was not asked for,
-// was taken, or could not be read or decoded: the caller then loads it as usual and
-// reports what is wrong with it.
-const image::TexturePicture* FindPrefetchedPicture(const char* path, int32_t width, int32_t height);
-
-// The same, the picture moved out to the caller; false where Find gives null.
+// Moves the prefetched picture of that path and size (0 x 0: a model's texture) out to the
+// caller, once its decoding has ended. False when it was not asked for, was taken, or could
+// not be read or decoded: the caller then loads it as usual and reports what is wrong with
+// it.
 bool TakePrefetchedPicture(const char* path, int32_t width, int32_t height,
                            image::TexturePicture* out);
 

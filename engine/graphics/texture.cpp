@@ -118,19 +118,7 @@ int64_t ReadPictureQuietly(const char* path, uint8_t* buffer, size_t capacity) {
         std::fclose(file);
         return static_cast<int64_t>(read);
     }
-    const int64_t size = ReadArchiveEntry(path, std::span(buffer, capacity));
-    switch (size) {
-        case kArchiveEntryTooLarge:
-            return kPictureTooLarge;
-        case kArchiveEntryDamaged:
-            return kPictureDamaged;
-        case kArchiveEntryOutsideData:
-            return kPictureOutsideArchive;
-        case kArchiveEntryVolumeMissing:
-            return kPictureVolumeMissing;
-        default:
-            return size;
-    }
+    return ReadArchiveEntry(path, std::span(buffer, capacity));
 }
 
 size_t PictureReadCapacity(int32_t width, int32_t height) {

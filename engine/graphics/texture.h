@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/archive/archive.h"
 #include "platform/gfx/device.h"
 
 // The scene a picture belongs to; a group is released as a whole when its scene ends.
@@ -60,13 +61,12 @@ constexpr int32_t kAnySizeReadBuffer = 8 * 1024 * 1024;
 // 0 for a size out of range.
 size_t PictureReadCapacity(int32_t width, int32_t height);
 
-// Results of ReadPictureQuietly other than a byte count.
-constexpr int64_t kPictureTooLarge = -1;  // larger than the buffer
-constexpr int64_t kPictureDamaged = -2;   // an archive entry whose packed data is damaged
-// An archive entry whose offset or size lies outside the archive's data.
-constexpr int64_t kPictureOutsideArchive = -3;
-// An archive entry in a volume file that is missing or too short.
-constexpr int64_t kPictureVolumeMissing = -4;
+// Results of ReadPictureQuietly other than a byte count: a loose file larger than the buffer
+// is kPictureTooLarge; an archive entry gives what the archive reader gives.
+constexpr int64_t kPictureTooLarge = kArchiveEntryTooLarge;
+constexpr int64_t kPictureDamaged = kArchiveEntryDamaged;
+constexpr int64_t kPictureOutsideArchive = kArchiveEntryOutsideData;
+constexpr int64_t kPictureVolumeMissing = kArchiveEntryVolumeMissing;
 
 // Reads a picture's bytes (the loose file first, the data archive second) without telling
 // anyone: the byte count, 0 when the picture is missing or empty, or one of the results

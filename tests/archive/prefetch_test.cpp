@@ -139,13 +139,12 @@ TEST_F(PrefetchTest, WhatWasNotPrefetchedIsLoadedAndReportedAsUsual) {
     EXPECT_EQ(Texels(h_[2].texture), Texels(h_[3].texture));
 
     // A texture the model names but that does not exist is not found ahead.
-    EXPECT_EQ(FindPrefetchedPicture("xfile/m/gone.bmp", 0, 0), nullptr);
-    const image::TexturePicture* skin = FindPrefetchedPicture("xfile/m/skin.bmp", 0, 0);
-    ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->levels.size(), 5u);  // 20 x 12 down to 1 x 1
-    EXPECT_EQ(FindPrefetchedPicture("xfile/m/skin.bmp", 0, 0), skin);
+    image::TexturePicture skin;
+    EXPECT_FALSE(TakePrefetchedPicture("xfile/m/gone.bmp", 0, 0, &skin));
+    ASSERT_TRUE(TakePrefetchedPicture("xfile/m/skin.bmp", 0, 0, &skin));
+    EXPECT_EQ(skin.levels.size(), 5u);  // 20 x 12 down to 1 x 1
+    EXPECT_FALSE(TakePrefetchedPicture("xfile/m/skin.bmp", 0, 0, &skin)) << "taken once";
     DropPrefetchedPictures();
-    EXPECT_EQ(FindPrefetchedPicture("xfile/m/skin.bmp", 0, 0), nullptr);
 }
 
 TEST_F(PrefetchTest, ArchivesGiveEachOfSeveralThreadsTheRightBytes) {

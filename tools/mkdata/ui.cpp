@@ -432,7 +432,9 @@ void Outlined(Image& img, const Path& p, const Paint& paint, float s) {
     img.FillOutlined(p, paint, Rgb(0x10131E), std::max(1.0f, s * 0.025f));
 }
 
-void IconSymbol(Image& img, int id, float cx, float cy, float s) {
+}  // namespace
+
+void DrawIconSymbol(Image& img, int id, float cx, float cy, float s) {
     auto P = [&](float x, float y) { return Vec2{cx + x * s, cy + y * s}; };
     switch (id) {
         case 0: {  // homing missile
@@ -731,12 +733,6 @@ void IconSymbol(Image& img, int id, float cx, float cy, float s) {
     }
 }
 
-}  // namespace
-
-void DrawIconSymbol(Image& img, int id, float cx, float cy, float size) {
-    IconSymbol(img, id, cx, cy, size);
-}
-
 void DrawIcon(Image& img, int id, float cx, float cy, float size) {
     // The symbol on a sticker cut around it: a rim in the item's colour with a dark edge
     // follows the symbol's own outline, and nothing lies outside it, so the icon's alpha is
@@ -746,7 +742,7 @@ void DrawIcon(Image& img, int id, float cx, float cy, float size) {
     const int oy = static_cast<int>(std::floor(cy)) - span / 2;
     const float lx = cx - static_cast<float>(ox), ly = cy - static_cast<float>(oy);
     Image symbol(span, span);
-    IconSymbol(symbol, id, lx, ly, size);
+    DrawIconSymbol(symbol, id, lx, ly, size);
     const Mask shape = AlphaMask(symbol, 0.5f);
     const float rim = size * 0.05f, edge = std::max(1.0f, size * 0.016f);
     const Mask body = Dilate(shape, rim, span, span);
@@ -805,7 +801,7 @@ void DrawWeaponEmblem(Image& img, int id, float x, float y, float k) {
                            {{0, Rgb(0xFFFFFF, 0.35f)}, {1, Rgb(0xFFFFFF, 0)}}));
     // The symbol, a little smaller than on a square badge, kept inside the shield.
     Image symbol(img.W(), img.H());
-    IconSymbol(symbol, id, x + 32 * k, y + 27 * k, 42 * k);
+    DrawIconSymbol(symbol, id, x + 32 * k, y + 27 * k, 42 * k);
     symbol.ClipTo(in);
     img.Draw(symbol, 0, 0);
     // A thin cut through the shield around the symbol: drawn dimmed in one colour, the
