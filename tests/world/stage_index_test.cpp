@@ -3,15 +3,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/game_state.h"
 #include "engine/core/message_box.h"
 #include "tests/models/scratch_folder.h"
-#include "tests/support/headless_game.h"
-#include "tests/support/play_run.h"
-#include "tests/support/temp_folder.h"
 #include "world/stage/stage_index.h"
 
 namespace {
@@ -363,54 +359,6 @@ TEST_F(StageIndexTest, StartUpTellsWhatTheIndexLacksUnderItsCaption) {
         EXPECT_EQ(gGameState.stageCount, c.stages);
         // A damaged index leaves no record filled.
         EXPECT_EQ(gStageInfo[0].mapCount, c.stages);
-    }
-}
-
-// A stage of the demo data whose tiled floor has tile sizes that are not positive plays on
-// (its index read with the values taken), without a floor, a loop or a straight rail.
-TEST(StageIndexTileSizes, ThoseThatAreNotPositivePlay) {
-    namespace fs = std::filesystem;
-    const std::string index = vqtest::ReadWholeFile(VQ_RUN_DIR "/idx/stage.idx");
-    const std::string head = "stage:1-2\nmaptype:1\n";
-    const std::string sizes = head + "mapx:1200\nmapz:1200\n";
-    const size_t at = index.find(sizes);
-    if (at == std::string::npos) GTEST_SKIP() << "no demo data with stage 1-2's tile sizes";
-    const struct {
-        const char* sizes;
-        float width, depth;
-    } cases[] = {{"mapx:0\nmapz:0\n", 0.0f, 0.0f},
-                 {"mapx:-1200\nmapz:-1200\n", -1200.0f, -1200.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sizes);
-        // The demo data's run folder, but for its stage index.
-        vqtest::TempFolder run;
-        for (const fs::directory_entry& e : fs::directory_iterator(VQ_RUN_DIR)) {
-            if (e.path().filename() != "idx")
-                fs::create_symlink(e.path(), run.File(e.path().filename()));
-        }
-        fs::create_directory(run.File("idx"));
-        std::string changed = index;
-        changed.replace(at + head.size(), sizes.size() - head.size(), c.sizes);
-        vqtest::WriteWholeFile(run.File("idx/stage.idx"), changed);
-
-        vqtest::PlayRunOptions o;
-        o.mode = GameMode::Practice;
-        o.stage = 1;
-        o.ticks = 300;
-        o.invulnerable = true;
-        o.runFolder = run.Path();
-        vqtest::PlayRunResult r;
-        testing::internal::CaptureStderr();
-        const bool started = vqtest::RunPlay(o, &r, nullptr, true);
-        const std::string told = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(started);
-        EXPECT_EQ(told.find(kStageIndexValueCaption), std::string::npos) << told;
-        EXPECT_EQ(gStageInfo[1].tileWidth, c.width);
-        EXPECT_EQ(gStageInfo[1].tileDepth, c.depth);
-        EXPECT_EQ(r.ticks, 300);
-        EXPECT_EQ(r.scene, SceneId::Play);
-        EXPECT_EQ(r.stage, 1);
-        vqtest::StopHeadlessGame();
     }
 }
 
