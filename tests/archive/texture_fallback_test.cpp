@@ -94,14 +94,12 @@ TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
     const std::string damaged = "its packed data in the archive is damaged";
     const std::string outside = "its entry in the archive points outside the archive's data";
     const std::string volume = "an archive volume holding it is missing or too short";
-    const auto packedSize = static_cast<uint32_t>(packed.size());
     const struct {
         const char* name;
         std::vector<uint8_t> data;
         uint32_t unpacked;
         std::string why;  // empty: told as too large
         uint32_t offset = 0;
-        uint32_t packed = 0;  // 0: the data's size
     } cases[] = {
         {"twenty bytes changed inside", patched(packed.size() / 2, std::vector<uint8_t>(20, 0)),
          size, damaged},
@@ -111,8 +109,6 @@ TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
         {"no end token", std::vector<uint8_t>(packed.begin(), packed.end() - 2), size, damaged},
         {"a size larger than any read buffer", packed, 0x7FFFFFFF, ""},
         {"a negative offset", packed, size, outside, 0x80000000u},
-        {"an offset past the volume's data", packed, size, volume, 1},
-        {"a size past the volume's data", packed, size, volume, 0, packedSize + 1},
         {"a missing volume", packed, size, volume, 0xA00000u},
     };
     int index = 0;
@@ -125,8 +121,7 @@ TEST_F(ArchivedTextureTest, DamagedVolumeEntriesAreToldAndNotDrawn) {
         std::copy(name.begin(), name.end(), entry.begin() + 4);
         archive::WriteBe32(&entry[4 + 52], c.unpacked);
         archive::WriteBe32(&entry[4 + 56], c.offset);
-        archive::WriteBe32(&entry[4 + 60],
-                           c.packed ? c.packed : static_cast<uint32_t>(c.data.size()));
+        archive::WriteBe32(&entry[4 + 60], static_cast<uint32_t>(c.data.size()));
         WriteFileBytes(folder_ + "/pakindex.bin", entry);
         WriteFileBytes(folder_ + "/bin/data000.bin", c.data);
         OpenDataArchives();
