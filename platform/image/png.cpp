@@ -36,15 +36,15 @@ constexpr size_t kFirstPiece = 16 * 1024;
 constexpr uint32_t kIdat = 0x49444154;
 
 struct PngDecode {
-    Picture* out;
+    Picture* out = nullptr;
     std::vector<png_bytep> rows;
-    int lastPass;  // the pass whose last row ends the picture: 6 interlaced, 0 plain
-    bool tooLarge;
-    bool rowsDone;  // the last row of the last pass is in
-    char error[160];
-    bool errorInData;       // libpng's error came in an IDAT chunk
-    char dataWarning[160];  // the first warning met in the picture data, or empty
-    bool endDamaged;        // zlib's end after the last row is damaged
+    int lastPass = 0;  // the pass whose last row ends the picture: 6 interlaced, 0 plain
+    bool tooLarge = false;
+    bool rowsDone = false;  // the last row of the last pass is in
+    char error[160] = {};
+    bool errorInData = false;    // libpng's error came in an IDAT chunk
+    char dataWarning[160] = {};  // the first warning met in the picture data, or empty
+    bool endDamaged = false;     // zlib's end after the last row is damaged
 };
 
 void OnError(png_structp png, png_const_charp message) {
@@ -124,18 +124,13 @@ bool ReadPiece(png_structp png, png_infop info, const uint8_t* data, size_t size
     return true;
 }
 
-uint32_t ReadBe32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
-}
-
 // Where the picture data ends in the file: after its last IDAT chunk, or where the file ends
 // when it is cut short in them.
 size_t PictureDataEnd(std::span<const uint8_t> bytes) {
     bool inData = false;
     for (size_t at = 8; bytes.size() - at >= 12;) {
-        const size_t length = ReadBe32(&bytes[at]);
-        const bool idat = ReadBe32(&bytes[at + 4]) == kIdat;
+        const size_t length = png_get_uint_32(&bytes[at]);
+        const bool idat = png_get_uint_32(&bytes[at + 4]) == kIdat;
         if (!idat && inData) return at;
         if (length > bytes.size() - at - 12) break;
         inData |= idat;
@@ -155,7 +150,8 @@ bool DecodePng(std::span<const uint8_t> bytes, Picture* out, const char** reason
         if (reason) *reason = why;
         return false;
     };
-    PngDecode decode{out, {}, 0, false, false, {}, false, {}, false};
+    PngDecode decode;
+    decode.out = out;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decode, OnError, OnWarning);
     if (!png) return fail("no memory to read the PNG file");
     png_infop info = png_create_info_struct(png);
