@@ -183,14 +183,21 @@ bool IsLetter(uint8_t c) {
 // searched.
 bool HoldsChunk(std::span<const uint8_t> bytes, size_t from) {
     size_t budget = bytes.size() - from;
-    for (size_t at = from; bytes.size() - at >= 12; ++at) {
+    for (size_t at = from; bytes.size() - at >= 12;) {
         const uint8_t* type = &bytes[at + 4];
-        if (!std::all_of(type, type + 4, IsLetter)) continue;
+        // The last byte of the type that is no letter rules out every type that holds it.
+        int notLetter = 3;
+        while (notLetter >= 0 && IsLetter(type[notLetter])) --notLetter;
+        if (notLetter >= 0) {
+            at += static_cast<size_t>(notLetter) + 1;
+            continue;
+        }
         const size_t length = png_get_uint_32(&bytes[at]);
-        if (length > bytes.size() - at - 12 || length + 4 > budget) continue;
-        budget -= length + 4;
-        const uLong crc = crc32_z(0L, type, length + 4);
-        if (crc == png_get_uint_32(type + 4 + length)) return true;
+        if (length <= bytes.size() - at - 12 && length + 4 <= budget) {
+            budget -= length + 4;
+            if (crc32_z(0L, type, length + 4) == png_get_uint_32(type + 4 + length)) return true;
+        }
+        ++at;
     }
     return false;
 }
