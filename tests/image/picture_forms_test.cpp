@@ -796,6 +796,8 @@ struct PngLayout {
     ptrdiff_t flip = 0;        // the data's byte at this index inverted (from its end when
                                // negative); 0 none
     bool crcOverFlip = false;  // the CRCs made after the flip, not before it
+    size_t chunkSize = 0;      // the data before the last chunk in IDAT chunks of this many
+                               // bytes (not with flip or dataEndsAt), when not 0
 };
 
 // The PNG file with its picture data compressed again and laid out as given; an unknown
@@ -835,7 +837,10 @@ Bytes RebuiltPng(const Bytes& png, const PngLayout& layout) {
     const size_t flipped = layout.flip < 0 ? data.size() - static_cast<size_t>(-layout.flip)
                                            : static_cast<size_t>(layout.flip);
     if (layout.flip && layout.crcOverFlip) data[flipped] ^= 0xFF;
-    chunk("IDAT", data.data(), split);
+    for (size_t at = 0, size = layout.chunkSize ? layout.chunkSize : split; at < split;
+         at += size) {
+        chunk("IDAT", data.data() + at, std::min(size, split - at));
+    }
     if (layout.lastChunk) chunk("IDAT", data.data() + split, layout.lastChunk);
     if (layout.dataEndsAt) {
         EXPECT_EQ(dataStart + data.size() + between, layout.dataEndsAt);
@@ -862,6 +867,18 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
         std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<ptrdiff_t>(at));
         return b;
     };
+    // The length of a PNG file's IDAT chunk (counted back from the last, 0) made 512 MiB
+    // longer, as one flipped bit would.
+    auto longChunk = [](Bytes b, size_t fromLast) {
+        std::vector<size_t> idats;
+        for (size_t at = 8; at + 12 <= b.size();) {
+            if (std::equal(&b[at + 4], &b[at + 8], "IDAT")) idats.push_back(at);
+            at += 12 + (size_t{b[at]} << 24 | size_t{b[at + 1]} << 16 | size_t{b[at + 2]} << 8 |
+                        b[at + 3]);
+        }
+        b[idats[idats.size() - 1 - fromLast]] ^= 0x20;
+        return b;
+    };
     const Bytes bmp = Bmp(source, {24});
     const Bytes rle = Bmp(source, {8, false, BmpPack::kRle});
     const Bytes tga = Tga(source, {2, 24, false, 0x00});
@@ -872,6 +889,13 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
     const size_t idat =
         std::search(png.begin(), png.end(), std::begin(idatName), std::end(idatName)) - png.begin();
     const Bytes runOn = RebuiltPng(png, {9, 256 * 1024});
+    const Bytes smallChunks = RebuiltPng(png, {.level = 9, .lastChunk = 7, .chunkSize = 16});
+    const Bytes palette = vqtest::WritePng(Sample(Colours(40, 8, 8, 8, Alpha::kOneBit)),
+                                           {vqtest::PngColour::Palette, 8, false, true});
+    const uint8_t trnsName[] = {'t', 'R', 'N', 'S'};
+    const size_t trns =
+        std::search(palette.begin(), palette.end(), std::begin(trnsName), std::end(trnsName)) -
+        palette.begin();
     const Bytes jpeg = vqtest::WriteJpeg(source, {90, false, false, false});
     const uint8_t scanMarker[] = {0xFF, 0xDA};
     const size_t scan =
@@ -925,6 +949,15 @@ TEST_F(DamagedPictures, EachIsToldOncePerPathAndNotDrawn) {
         {"png whose compressed data is damaged inside its rows",
          RebuiltPng(png, {.level = 0, .flip = 2, .crcOverFlip = true}), false,
          "(damaged PNG file: IDAT: ADLER32 checksum mismatch)"},
+        // libpng reads on into the CRC and the last chunk's frame as compressed data; the rows
+        // end all the same, with a wrong texel.
+        {"png whose IDAT chunk before the last claims to run past the end of the file",
+         longChunk(smallChunks, 1), false, "(damaged PNG file: IDAT: damaged chunk length)"},
+        // libpng skips a damaged ancillary chunk: the clear texels would be drawn opaque.
+        {"png with a damaged tRNS chunk", patched(palette, trns + 4, {0x7F}), false,
+         "(damaged PNG file: tRNS: CRC error)"},
+        {"png whose tRNS chunk has a damaged name", patched(palette, trns + 3, {'s'}), false,
+         "(damaged PNG file: tRNs: CRC error)"},
         {"jpeg cut short", cut(jpeg, scan + 40)},
         {"jpeg with the end marker inside its data", patched(jpeg, scan + 30, {0xFF, 0xD9})},
         {"dds dxt1 cut short", cut(dxt1, dxt1.size() - 1)},
