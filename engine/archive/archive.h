@@ -7,6 +7,7 @@
 // same start-up step and used in place.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -28,13 +29,36 @@ struct DataArchive {
 
 extern DataArchive gDataArchive;
 
+// The archive's own damage as it has been told to the player: a damaged index at the open,
+// and each volume file once, at the first read that finds it missing or too short. Pictures
+// read through damage that was told are not told again one by one.
+// Volumes an entry can reach: its offset and packed size are both below 2^31.
+inline constexpr int32_t kArchiveVolumeLimit = 410;
+
+struct ArchiveDamageReports {
+    bool indexDropped;  // an index file was there but damaged, which was told
+    // Per volume number: 0 not found damaged, 1 found missing or too short, 2 told.
+    std::array<uint8_t, kArchiveVolumeLimit> volumes;
+};
+
+extern ArchiveDamageReports gArchiveDamageReports;
+
 // Start-up: opens and reads both indexes and the form table. A missing file leaves that
-// archive (or the form table) absent; an index whose entries or data do not fit the file is
-// treated as absent too.
+// archive (or the form table) absent. An index that is there but cannot be used (too short
+// for its count, or with more entries than the file holds) is absent too, and told once in
+// a message naming the file and what is wrong.
 void OpenDataArchives();
 
-// Shut-down: closes each file that was opened and frees its buffer.
+// Shut-down: closes each file that was opened and frees its buffer, and forgets the damage
+// told.
 void CloseDataArchives();
+
+// Tells each volume file that reads have found missing or too short since it was opened,
+// once per volume, naming it. The reads themselves tell nothing, on whatever thread.
+void TellArchiveVolumeDamage();
+
+// Whether an index was dropped as damaged (and told): a name not found may have been in it.
+bool ArchiveIndexDropped();
 
 // Results of ReadArchiveEntry for an entry whose unpacked size is larger than the buffer,
 // and for the damaged entries: packed data that cannot be decoded, an offset or size that
@@ -50,8 +74,9 @@ inline constexpr int64_t kArchiveEntryVolumeMissing = -4;
 // the work buffer of a volume entry cannot be had, which is told); kArchiveEntryTooLarge
 // when the entry does not fit the buffer; kArchiveEntryOutsideData when its offset and size
 // do not lie in the data after "bmpdata.bin"'s index, or a "pakindex.bin" entry has a
-// negative offset or no packed bytes; kArchiveEntryVolumeMissing when a volume file its
-// bytes lie in is missing or too short; kArchiveEntryDamaged when its packed data cannot be
+// negative offset or size; kArchiveEntryVolumeMissing when a volume file its bytes lie in
+// is missing or too short (the volume is noted for TellArchiveVolumeDamage);
+// kArchiveEntryDamaged when the entry has no packed bytes, its packed data cannot be
 // decoded, or (for "pakindex.bin", whose data ends with an end token) decodes to another
 // size than its index gives. A "bmpdata.bin" entry whose data ends before its unpacked size
 // has the rest of that size cleared. Any thread may read while the archives are open; reads

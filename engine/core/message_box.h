@@ -11,7 +11,8 @@
 inline constexpr auto kFileNotFoundCaption = text::Cp932(u8"ファイルが見つかりません");
 inline constexpr char kFileOpenErrorCaption[] = "File Open Error";
 // The caption of the messages about a picture that cannot be found ("Not File Found %s"),
-// cannot be decoded or whose archive entry is damaged.
+// cannot be decoded or whose archive entry is damaged, and about the archive's own index
+// and volume files when they cannot be used.
 inline constexpr char kPictureErrorCaption[] = "Error";
 // The caption of the messages about a value of the stage index that was refused or changed.
 inline constexpr char kStageIndexValueCaption[] = "Stage Index Value";

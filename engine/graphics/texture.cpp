@@ -59,7 +59,8 @@ void ReportDamagedPicture(const char* path, const char* why) {
 
 // Reads a picture's bytes into the buffer, reporting once per path what went wrong: a
 // missing picture (an empty file counts as missing), one too large for the buffer, or a
-// damaged archive entry. 0 when there is nothing to decode.
+// damaged archive entry. Damage of the archive itself (an index or a volume file) is told
+// once, naming its file, and not for each picture. 0 when there is nothing to decode.
 int64_t ReadPictureBytes(const char* path, uint8_t* buffer, size_t capacity) {
     int64_t size = ReadPictureQuietly(path, buffer, capacity);
     switch (size) {
@@ -74,10 +75,13 @@ int64_t ReadPictureBytes(const char* path, uint8_t* buffer, size_t capacity) {
                                  "its entry in the archive points outside the archive's data");
             return 0;
         case kPictureVolumeMissing:
-            ReportDamagedPicture(path, "an archive volume holding it is missing or too short");
+            // Told once for the volume, naming it, however many pictures lie in it.
+            TellArchiveVolumeDamage();
             return 0;
         case 0:
-            ReportPictureOnce("Not File Found ", path);
+            // An index dropped as damaged was told when the archive was opened; the picture
+            // may have been in it, so it is not told again as missing.
+            if (!ArchiveIndexDropped()) ReportPictureOnce("Not File Found ", path);
             return 0;
         default:
             return size;

@@ -85,7 +85,7 @@ void ReleaseTextureGroup(TextureGroup group);
 // The width, height and group are stored whatever follows; failures are shown in a
 // message box and leave the holder without texture. A missing picture (or an empty file),
 // one larger than the read buffer, and one that cannot be decoded, is reported once per run
-// and path.
+// and path; damage of the archive's index or volume files, once for the file.
 void LoadTexture(TextureGroup group, TextureHolder* holder, const char* path, int32_t width,
                  int32_t height);
 // Loads a picture at its own size with a full mip chain into *texture (null on failure).

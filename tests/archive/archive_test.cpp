@@ -289,41 +289,73 @@ TEST_F(ArchiveVolumes, TheWriterFillsVolumesToTheirSizeAndEveryEntryReadsBack) {
 
 using ArchiveCorrupt = ArchiveFolder;
 
+// Opens the archives and returns the messages the open told.
+std::string OpenTelling() {
+    testing::internal::CaptureStderr();
+    OpenDataArchives();
+    return testing::internal::GetCapturedStderr();
+}
+
 TEST_F(ArchiveCorrupt, AnEntryCountBeyondTheFileLeavesTheArchiveAbsent) {
+    // Each damaged index is dropped and told once at the open, naming it; a lookup then
+    // finds nothing in it.
+    const std::string pastTheEnd = "(its entry count runs past the end of the file)\n";
     const Bytes packed = pack::PackLzw(Text("picture"));
     WritePictureArchive({{"bmp/a.bmp", 7, 0, static_cast<uint32_t>(packed.size())}}, packed, 1000);
     const Bytes lz = pack::PackLz(Text("volume"));
     WriteVolumeIndex({{"bmp/a.bmp", 6, 0, static_cast<uint32_t>(lz.size())}}, 0x7FFFFFFF);
     WriteBytes("bin/data000.bin", lz);
-    OpenDataArchives();
+    EXPECT_EQ(OpenTelling(),
+              "[Error] pakindex.bin " + pastTheEnd + "[Error] bmpdata.bin " + pastTheEnd);
     EXPECT_EQ(gDataArchive.pictures.data, nullptr);
     EXPECT_EQ(gDataArchive.volumes.data, nullptr);
+    EXPECT_TRUE(ArchiveIndexDropped());
+    EXPECT_EQ(Read("bmp/a.bmp"), Bytes{});
+
+    // So is an index cut in the middle of an entry.
+    WriteVolumeIndex(
+        {{"bmp/a.bmp", 6, 0, static_cast<uint32_t>(lz.size())}, {"bmp/b.bmp", 6, 0, 1}});
+    fs::resize_file(archive::kVolumeIndexPath, 4 + 64 + 30);
+    fs::remove(archive::kPictureIndexPath);
+    EXPECT_EQ(OpenTelling(), "[Error] pakindex.bin " + pastTheEnd);
     EXPECT_EQ(Read("bmp/a.bmp"), Bytes{});
 
     // Files too short to hold a count are absent as well; a count of 0 is a valid archive.
     WriteBytes(archive::kPictureIndexPath, {0, 0});
     WriteBytes(archive::kVolumeIndexPath, {0, 0, 0, 0});
-    OpenDataArchives();
+    EXPECT_EQ(OpenTelling(), "[Error] bmpdata.bin (it is too short to hold its entry count)\n");
     EXPECT_EQ(gDataArchive.pictures.data, nullptr);
     ASSERT_NE(gDataArchive.volumes.data, nullptr);
     EXPECT_EQ(gDataArchive.volumes.entryCount, 0u);
     EXPECT_EQ(Read("bmp/a.bmp"), Bytes{});
+
+    // Intact or absent indexes tell nothing.
+    fs::remove(archive::kPictureIndexPath);
+    EXPECT_EQ(OpenTelling(), "");
+    EXPECT_FALSE(ArchiveIndexDropped());
 }
 
 TEST_F(ArchiveCorrupt, PictureOffsetsAndSizesMustLieInTheData) {
     const Bytes packed = pack::PackLzw(Text("picture"));
     const auto size = static_cast<uint32_t>(packed.size());
-    WritePictureArchive({{"a", 7, 0, size},
-                         {"b", 7, size + 1, size},
-                         {"c", 7, 1, size},
-                         {"d", 7, 0xFFFFFFF0u, 0x20},
-                         {"e", 7, 0, 0xFFFFFFFFu}},
-                        packed);
+    const struct {
+        RawEntry entry;
+        int64_t result;
+    } refused[] = {
+        {{"b", 7, size + 1, size}, kArchiveEntryOutsideData},
+        {{"c", 7, 1, size}, kArchiveEntryOutsideData},
+        {{"d", 7, 0xFFFFFFF0u, 0x20}, kArchiveEntryOutsideData},
+        {{"e", 7, 0, 0xFFFFFFFFu}, kArchiveEntryOutsideData},
+        {{"no packed bytes", 7, 0, 0}, kArchiveEntryDamaged},
+    };
+    std::vector<RawEntry> entries = {{"a", 7, 0, size}};
+    for (const auto& r : refused) entries.push_back(r.entry);
+    WritePictureArchive(entries, packed);
     OpenDataArchives();
     EXPECT_EQ(Read("a"), Text("picture"));
     Bytes buffer(64, 0xEE);
-    for (const char* name : {"b", "c", "d", "e"}) {
-        EXPECT_EQ(ReadArchiveEntry(name, buffer), kArchiveEntryOutsideData) << name;
+    for (const auto& r : refused) {
+        EXPECT_EQ(ReadArchiveEntry(r.entry.name.c_str(), buffer), r.result) << r.entry.name;
     }
 }
 
@@ -337,7 +369,7 @@ TEST_F(ArchiveCorrupt, VolumeOffsetsAndSizesMustLieInTheVolumes) {
     } refused[] = {
         {{"negative offset", 6, 0xFFFFFFFFu, size}, kArchiveEntryOutsideData},
         {{"negative size", 6, 0, 0xFFFFFFF0u}, kArchiveEntryOutsideData},
-        {{"zero size", 6, 0, 0}, kArchiveEntryOutsideData},
+        {{"zero size", 6, 0, 0}, kArchiveEntryDamaged},
         {{"offset past the volume", 6, 1, size}, kArchiveEntryVolumeMissing},
         {{"size past the volume", 6, 0, size + 1}, kArchiveEntryVolumeMissing},
         {{"missing volume", 6, 3 * 0xA00000u, size}, kArchiveEntryVolumeMissing},
@@ -363,6 +395,15 @@ TEST_F(ArchiveCorrupt, VolumeOffsetsAndSizesMustLieInTheVolumes) {
     }
     // None of the refused entries took a buffer of its packed size.
     EXPECT_EQ(allocations, 1);
+    // The reads told nothing; each volume they found missing or short is told once.
+    testing::internal::CaptureStderr();
+    TellArchiveVolumeDamage();
+    for (const auto& r : refused) ReadArchiveEntry(r.entry.name.c_str(), buffer);
+    TellArchiveVolumeDamage();
+    const std::string why = " (this archive volume is missing or too short)\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[Error] bin/data000.bin" + why +
+                                                          "[Error] bin/data003.bin" + why +
+                                                          "[Error] bin/data204.bin" + why);
 }
 
 TEST_F(ArchiveCorrupt, CorruptPackedDataIsDamaged) {
