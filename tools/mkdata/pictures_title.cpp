@@ -243,30 +243,31 @@ void SetupAndCraftSheet(Output& out) {
     // right-hand 78 columns, where only the crafts' tips reach: the tab, the reversed plate
     // in its box's bottom rows and the normal plate in its box's top rows, the two plates one
     // above the other under the craft. Once the player is ready the chosen box alone rises
-    // to the reversed box's place.
-    constexpr float kChoiceX = 48, kChoiceW = 78, kChoiceH = 28;
+    // to the reversed box's place: the normal plate starts 4 rows down its box, so that
+    // risen it stays clear of the tab.
+    constexpr float kChoiceX = 48, kChoiceW = 78, kChoiceH = 26;
     for (int box = 0; box < 2; ++box) {
-        const float y = box ? 96.0f + 94 - 2 - kChoiceH : 2.0f;
+        const float y = box ? 96.0f + 92 - kChoiceH : 4.0f;
         const float x = 768 + kChoiceX;
         Color main = box ? Rgb(0x8A3AB0) : Rgb(0x2FA05A),
               deep = box ? Rgb(0x3A1450) : Rgb(0x104A24);
         Plate(img, x, y, kChoiceW, kChoiceH, 10, main, deep, pal::kWhite, 2);
         // Stick up (white), craft up or down (gold).
         Path stick;
-        stick.Polygon({{x + 6, y + 13}, {x + 11, y + 5}, {x + 16, y + 13}});
-        stick.Rect(x + 9, y + 13, 4, 9);
+        stick.Polygon({{x + 6, y + 12}, {x + 11, y + 4}, {x + 16, y + 12}});
+        stick.Rect(x + 9, y + 12, 4, 9);
         img.FillOutlined(stick, Solid(pal::kWhite), pal::kInk, 1);
         Path craft;
         if (box)
-            craft.Polygon({{x + 17, y + 15}, {x + 22, y + 23}, {x + 27, y + 15}});
+            craft.Polygon({{x + 17, y + 14}, {x + 22, y + 22}, {x + 27, y + 14}});
         else
-            craft.Polygon({{x + 17, y + 13}, {x + 22, y + 5}, {x + 27, y + 13}});
+            craft.Polygon({{x + 17, y + 12}, {x + 22, y + 4}, {x + 27, y + 12}});
         img.FillOutlined(craft, Solid(pal::kGold), pal::kInk, 1);
         DrawTextFit(img, box ? "リバース" : "ノーマル", x + 28, y, kChoiceW - 31, kChoiceH,
                     Align::Center, MenuText(14, pal::kWhite, pal::kCream, pal::kInk, 1.5f));
     }
-    Plate(img, 896 + kChoiceX, 3, kChoiceW, 26, 10, Rgb(0xF0A030), Rgb(0x9A5010), pal::kWhite, 2);
-    DrawTextFit(img, "上下操作", 896 + kChoiceX + 3, 2, kChoiceW - 6, 28, Align::Center,
+    Plate(img, 896 + kChoiceX, 2, kChoiceW, 24, 10, Rgb(0xF0A030), Rgb(0x9A5010), pal::kWhite, 2);
+    DrawTextFit(img, "上下操作", 896 + kChoiceX + 3, 1, kChoiceW - 6, 26, Align::Center,
                 MenuText(15, pal::kWhite, pal::kCream, pal::kInk, 1.5f));
     // Set-up rows (512, 192 + 64i)-(864, 256 + 64i).
     static const char* rows[3] = {"ひとりで遊ぶ", "コンピュータと遊ぶ", "ふたりで遊ぶ"};
