@@ -181,33 +181,37 @@ enum class Rule {
     Within,    // every piece a lies inside the bounds of all pieces b together
     Backed,    // every pixel of each piece a lies on a piece b drawn before it
     OnScreen,  // no piece a lies partly on and partly off the screen (b unused)
+    Seen,      // each piece a keeps the given share of its pixels out from under pieces b
+               // drawn after it
 };
+
+// Pieces that must stay apart keep this many clear pixels between them, so that one does
+// not seem to touch the other.
+constexpr int kClearance = 2;
 
 struct Check {
     Rule rule;
     const char* a;
     const char* b;
+    int clearance = kClearance;  // Apart and Over
+    int seenPercent = 100;       // Seen
 };
 
 bool Named(const Piece& p, const char* prefix) {
     return p.name.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// Pieces that must stay apart keep this many clear pixels between them, so that one does
-// not seem to touch the other.
-constexpr int kClearance = 2;
-
 // The first pixel of p that has a pixel of q within the clearance, if any.
-bool Meet(const Piece& p, const Piece& q, int* x, int* y) {
-    int l = std::max(p.left, q.left - kClearance), r = std::min(p.right, q.right + kClearance);
-    int t = std::max(p.top, q.top - kClearance), b = std::min(p.bottom, q.bottom + kClearance);
+bool Meet(const Piece& p, const Piece& q, int clearance, int* x, int* y) {
+    int l = std::max(p.left, q.left - clearance), r = std::min(p.right, q.right + clearance);
+    int t = std::max(p.top, q.top - clearance), b = std::min(p.bottom, q.bottom + clearance);
     for (int py = t; py < b; ++py) {
         for (int px = l; px < r; ++px) {
             if (!p.Has(px, py)) continue;
-            for (int qy = std::max(py - kClearance, 0);
-                 qy <= std::min(py + kClearance, kScreenH - 1); ++qy) {
-                for (int qx = std::max(px - kClearance, 0);
-                     qx <= std::min(px + kClearance, kScreenW - 1); ++qx) {
+            for (int qy = std::max(py - clearance, 0); qy <= std::min(py + clearance, kScreenH - 1);
+                 ++qy) {
+                for (int qx = std::max(px - clearance, 0);
+                     qx <= std::min(px + clearance, kScreenW - 1); ++qx) {
                     if (!q.Has(qx, qy)) continue;
                     *x = px;
                     *y = py;
@@ -253,6 +257,24 @@ void Judge(const std::vector<Piece>& pieces, const std::vector<Check>& checks) {
             }
             continue;
         }
+        if (c.rule == Rule::Seen) {
+            for (const Piece& p : pieces) {
+                if (!Named(p, c.a) || p.pixels == 0) continue;
+                int hidden = 0;
+                for (int y = p.top; y < p.bottom; ++y) {
+                    for (int x = p.left; x < p.right; ++x) {
+                        if (!p.Has(x, y)) continue;
+                        hidden += std::any_of(pieces.begin(), pieces.end(), [&](const Piece& q) {
+                            return q.order > p.order && Named(q, c.b) && q.Has(x, y);
+                        });
+                    }
+                }
+                EXPECT_GE(100 * (p.pixels - hidden), c.seenPercent * p.pixels)
+                    << Bounds(p) << " has " << hidden << " of its " << p.pixels << " pixels under "
+                    << c.b;
+            }
+            continue;
+        }
         if (c.rule == Rule::Within) {
             int l = kScreenW, t = kScreenH, r = 0, b = 0;
             bool any = false;
@@ -278,7 +300,7 @@ void Judge(const std::vector<Piece>& pieces, const std::vector<Check>& checks) {
                 if (&p == &q || p.order == q.order || !Named(q, c.b)) continue;
                 if (c.rule == Rule::Over && p.order < q.order) continue;
                 int x, y;
-                if (Meet(p, q, &x, &y))
+                if (Meet(p, q, c.clearance, &x, &y))
                     ADD_FAILURE() << Bounds(p) << " meets " << Bounds(q) << " at (" << x << ", "
                                   << y << ")";
             }
@@ -355,24 +377,47 @@ std::vector<Part> PressStartParts() {
     return parts;
 }
 
+// Both pages with a record for every set-up, the widest score and every craft on each side
+// of each frame; the runs' records with one weapon pair and with three.
 void ShowRecords(const Look& look) {
     GameState& g = gGameState;
-    g.records.words[record::kRunBest] = 987654;
-    g.records.words[record::kRunBestCraft] = 0x0100;
-    g.records.words[record::kRunBestWeapons] = 0x0102;
     TitleState& t = gTitleState;
     t.pressStart = 0;
     t.records = TitlePanel{PanelMode::Show, 0, 1};
-    t.recordsPage = 0;
-    DrawRecorded(DrawTitle);
-    look("records, runs");
+    for (int craft = 0; craft < 4; ++craft) {
+        for (int setup = 0; setup < 3; ++setup) {
+            const int32_t crafts = ((craft + setup) % 4) << 8 | craft;
+            g.records.words[static_cast<size_t>(record::kRunBest + setup)] = 999'999'999;
+            g.records.words[static_cast<size_t>(record::kRunBestCraft + setup)] = crafts;
+            g.records.words[static_cast<size_t>(record::kExtraBest + setup)] = 999'999'999;
+            g.records.words[static_cast<size_t>(record::kExtraBestCraft + setup)] = crafts;
+            g.records.words[static_cast<size_t>(record::kExtraBestWeapon + setup)] = 0x0102;
+            for (int stage = 0; stage < 6; ++stage) {
+                const int32_t pair = stage <= 2 * (setup % 2) ? 0x0100 + stage : 255;
+                g.records.words[static_cast<size_t>(record::kRunBestWeapons + 6 * setup + stage)] =
+                    pair;
+            }
+        }
+        for (int page = 0; page < 2; ++page) {
+            t.recordsPage = page;
+            DrawRecorded(DrawTitle);
+            look(std::string(page ? "extra" : "runs") + ", player 1's craft " +
+                 std::to_string(craft));
+        }
+    }
 }
 
 std::vector<Part> RecordsParts() {
     const TitleTextures& t = gTitleTextures;
-    return {Cut("tab", t.titleSelect, 0, 0, 144, 288),
-            Cut("caption", t.hiscoreTitle, 0, 0, 320, 64),
-            Whole("score", gCommonTextures.scoreDigits)};
+    std::vector<Part> parts = {Cut("tab", t.titleSelect, 0, 0, 144, 288),
+                               Cut("caption", t.hiscoreTitle, 0, 0, 320, 64),
+                               Whole("score", gCommonTextures.scoreDigits),
+                               Cut("row", t.menu, 512, 192, 864, 384),
+                               Cut("card", t.selectChapter, 0, 160, 288, 352),
+                               Whole("icon", t.itemMini)};
+    for (int craft = 0; craft < 4; ++craft)
+        parts.push_back({"face", &t.selectChapter, mk::ChapterPortraitFaceBox(craft)});
+    return parts;
 }
 
 // After a practice stage with a record of both crafts, the title comes back on the stage
@@ -575,6 +620,7 @@ std::vector<Part> CraftSelectParts() {
         Cut("pop-up", t.menu, 768, 0, 896, 192),
         Cut("pop-up", t.menu, 896, 0, 1024, 32),
         Whole("portrait", t.selectCraft),
+        Cut("text box", t.menu, 0, 288, 480, 416),
     };
 }
 
@@ -835,7 +881,12 @@ std::vector<Screen> Screens() {
         {"records",
          ShowRecords,
          RecordsParts,
-         {{Apart, "tab", "caption"}, {Apart, "tab", "score"}}},
+         {{Apart, "tab", "caption"},
+          {Apart, "tab", "score"},
+          {Over, "row", "face"},
+          {Over, "icon", "face"},
+          // A clear gap, so that the score does not seem to run into the portrait.
+          {Apart, "score", "card", 6}}},
         {"stage select after a result",
          ShowStageSelectAfterResult,
          StageSelectParts,
@@ -853,12 +904,16 @@ std::vector<Screen> Screens() {
          PlayPanelParts, playPanels},
         {"play display, two crafts", [](const Look& look) { ShowPlayPanels(look, 2); },
          PlayPanelParts, playPanels},
-        // With one craft its pop-up stands where the craft turns (both places are fixed):
-        // only the pilot must keep clear of them.
+        // With one craft its pop-up stands where the craft turns (both places are fixed): the
+        // pilot and the text window keep clear of it, and the craft stays mostly in sight.
         {"craft select, one craft",
          [](const Look& look) { ShowCraftSelect(look, 0); },
          CraftSelectParts,
-         {{OnScreen, "craft", ""}, {Apart, "craft", "portrait"}, {Apart, "pop-up", "portrait"}},
+         {{OnScreen, "craft", ""},
+          {Apart, "craft", "portrait"},
+          {Apart, "pop-up", "portrait"},
+          {Apart, "pop-up", "text box"},
+          {Seen, "craft", "pop-up", kClearance, 85}},
          TurningCrafts},
         {"craft select, with the partner", [](const Look& look) { ShowCraftSelect(look, 1); },
          CraftSelectParts, twoCrafts, TurningCrafts},

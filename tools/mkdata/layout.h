@@ -23,6 +23,10 @@ TexelBox TitleCraftBox(int which);
 // pose when `ready`), in its texels.
 TexelBox CraftPortraitFaceBox(int craft, bool ready);
 
+// The face of craft `craft`'s pilot on the small portrait card of "bmp/selectchapter.tga"
+// (the records and the stage select), in its texels.
+TexelBox ChapterPortraitFaceBox(int craft);
+
 // The stage code ("1-1") painted on stage `stage`'s picture, in texels of the practice
 // sheet "bmp/pracss.bmp".
 TexelBox StageCodeBox(int stage);

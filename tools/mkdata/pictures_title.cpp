@@ -110,6 +110,35 @@ TexelBox CraftPortraitFaceBox(int craft, bool ready) {
     return {box.left + x, box.top + y, box.right + x, box.bottom + y};
 }
 
+namespace {
+
+// The pilots' small portrait cards (144 x 96 cells of the chapter sheet). The records and the
+// stage select draw a cell over each end of a record frame (player 2's mirrored, so column 0
+// faces the screen's edge), the score's last digit ending 68 columns in from player 2's
+// cell, the weapon icons from row 56 down over the card and, in the records, the set-up
+// row's plate over the cell's top 28 rows; the stage select's weapon icons stand outside
+// the cells' outer 21 columns. So the card keeps to columns 21..63 and rows 32..94, and its
+// pilot is a small whole figure with the face between rows 35 and 55.
+constexpr float kCardX = 21, kCardY = 32, kCardW = 42, kCardH = 62;
+constexpr float kCardPilotHeight = 52, kCardPilotFoot = 84.5f;
+
+Pose CardPose() {
+    Pose p;
+    p.expr = Expr::Smile;
+    return p;
+}
+
+}  // namespace
+
+TexelBox ChapterPortraitFaceBox(int craft) {
+    if (craft < 0 || craft > 3) return {0, 0, 0, 0};
+    TexelBox box =
+        CharacterFaceBox(kCardX + kCardW / 2, kCardPilotFoot, kCardPilotHeight, CardPose());
+    const auto x = static_cast<float>((craft % 2) * 144),
+               y = static_cast<float>((craft / 2) * 96 + 160);
+    return {box.left + x, box.top + y, box.right + x, box.bottom + y};
+}
+
 void DrawGameLogo(Image& img, float cx, float cy, float size) {
     DrawLogo(img, cx, cy, size);
 }
@@ -206,35 +235,40 @@ void SetupAndCraftSheet(Output& out) {
         DrawTextFit(img, std::string(latin[k]) + "  " + CraftName(k), 516, y, 248, 32,
                     Align::Center, st);
     }
-    // Sense boxes: (768, 0)-(896, 96) normal steering, (768, 96)-(896, 192) reversed. With one
-    // player they stand over the turning craft model, so below the title band they are glass
-    // that the craft shows through.
+    // The up/down choice: the tab "上下操作" (896, 0)-(1024, 32) over the boxes (768, 0)-(896,
+    // 96) normal and (768, 96)-(896, 192) reversed. With one player the tab and the boxes
+    // stand over the turning craft (the tab over its upper half, the reversed box over its
+    // lower half), and the normal box comes down to the craft's text window 34 rows below its
+    // top. So the choice is drawn compact, a column of three small plates in the cells'
+    // right-hand 78 columns, where only the crafts' tips reach: the tab, the reversed plate
+    // in its box's bottom rows and the normal plate in its box's top rows, the two plates one
+    // above the other under the craft. Once the player is ready the chosen box alone rises
+    // to the reversed box's place: the normal plate starts 4 rows down its box, so that
+    // risen it stays clear of the tab.
+    constexpr float kChoiceX = 48, kChoiceW = 78, kChoiceH = 26;
     for (int box = 0; box < 2; ++box) {
-        float y = 96.0f * box;
+        const float y = box ? 96.0f + 92 - kChoiceH : 4.0f;
+        const float x = 768 + kChoiceX;
         Color main = box ? Rgb(0x8A3AB0) : Rgb(0x2FA05A),
               deep = box ? Rgb(0x3A1450) : Rgb(0x104A24);
-        Plate(img, 770, y + 2, 124, 92, 12, WithAlpha(Mix(main, pal::kWhite, 0.3f), 0.3f),
-              WithAlpha(deep, 0.45f), pal::kWhite, 2);
-        Path band;
-        band.RoundRect(772, y + 4, 120, 28, 10);
-        img.Fill(band, Linear(0, y + 4, 0, y + 32, {{0, main}, {1, deep}}));
-        DrawTextFit(img, box ? "リバース" : "ノーマル", 772, y + 4, 120, 30, Align::Center,
-                    MenuText(20, pal::kWhite, pal::kCream, pal::kInk, 2));
-        // Stick up, craft up (or down).
-        Path arrowStick;
-        arrowStick.Polygon({{800, y + 62}, {812, y + 44}, {824, y + 62}});
-        arrowStick.Rect(807, y + 62, 10, 20);
-        img.FillOutlined(arrowStick, Solid(pal::kWhite), pal::kInk, 1.5f);
-        DrawCraftSide(img, box ? 3 : 0, 858, y + (box ? 70 : 55), 44);
-        Path arrowCraft;
-        float ay = box ? y + 50 : y + 78;
-        arrowCraft.Polygon({{852, ay}, {864, ay + (box ? 14.0f : -14.0f)}, {876, ay}});
-        img.FillOutlined(arrowCraft, Solid(pal::kGold), pal::kInk, 1.2f);
+        Plate(img, x, y, kChoiceW, kChoiceH, 10, main, deep, pal::kWhite, 2);
+        // Stick up (white), craft up or down (gold).
+        Path stick;
+        stick.Polygon({{x + 6, y + 12}, {x + 11, y + 4}, {x + 16, y + 12}});
+        stick.Rect(x + 9, y + 12, 4, 9);
+        img.FillOutlined(stick, Solid(pal::kWhite), pal::kInk, 1);
+        Path craft;
+        if (box)
+            craft.Polygon({{x + 17, y + 14}, {x + 22, y + 22}, {x + 27, y + 14}});
+        else
+            craft.Polygon({{x + 17, y + 12}, {x + 22, y + 4}, {x + 27, y + 12}});
+        img.FillOutlined(craft, Solid(pal::kGold), pal::kInk, 1);
+        DrawTextFit(img, box ? "リバース" : "ノーマル", x + 28, y, kChoiceW - 31, kChoiceH,
+                    Align::Center, MenuText(14, pal::kWhite, pal::kCream, pal::kInk, 1.5f));
     }
-    // Sense tab (896, 0)-(1024, 32).
-    Plate(img, 898, 2, 124, 28, 12, Rgb(0xF0A030), Rgb(0x9A5010), pal::kWhite, 2);
-    DrawTextFit(img, "上下操作", 900, 0, 120, 32, Align::Center,
-                MenuText(18, pal::kWhite, pal::kCream, pal::kInk, 2));
+    Plate(img, 896 + kChoiceX, 2, kChoiceW, 24, 10, Rgb(0xF0A030), Rgb(0x9A5010), pal::kWhite, 2);
+    DrawTextFit(img, "上下操作", 896 + kChoiceX + 3, 1, kChoiceW - 6, 26, Align::Center,
+                MenuText(15, pal::kWhite, pal::kCream, pal::kInk, 1.5f));
     // Set-up rows (512, 192 + 64i)-(864, 256 + 64i).
     static const char* rows[3] = {"ひとりで遊ぶ", "コンピュータと遊ぶ", "ふたりで遊ぶ"};
     for (int i = 0; i < 3; ++i) {
@@ -286,21 +320,16 @@ void ChapterSheet(Output& out) {
     // Record frame (0, 64)-(480, 160).
     Plate(img, 2, 66, 476, 92, 16, Rgb(0x18306A, 0.9f), Rgb(0x0A1636, 0.9f), Rgb(0xA8C8FF), 2.5f,
           0.85f);
-    // Pilot portraits (144 x 96) for crafts 0..3: a narrow upright card of the pilot at
-    // (22, 2)-(70, 94) of the cell, nothing else. The stage select and the records draw the
-    // cell at the ends of their frames (player 2's mirrored), with the weapon icon outside
-    // the card's outer edge and the labels and the score beside its inner edge: the card
-    // stays clear of them all.
+    // Pilot portraits (144 x 96) for crafts 0..3: a small upright card of the pilot, nothing
+    // else (see kCardX).
     for (int c = 0; c < 4; ++c) {
         float x = (c % 2) * 144.0f, y = (c / 2) * 96.0f + 160;
         Image cell(144, 96);
-        constexpr float kCardX = 22, kCardY = 2, kCardW = 48, kCardH = 92;
         Plate(cell, kCardX, kCardY, kCardW, kCardH, 8, Mix(CraftColor(c, 0), pal::kWhite, 0.45f),
               Scale(CraftColor(c, 0), 0.55f), pal::kWhite, 2);
         Image inside(144, 96);
-        Pose p;
-        p.expr = Expr::Smile;
-        DrawCharacter(inside, static_cast<Who>(c), kCardX + kCardW / 2, 122, 104, p);
+        DrawCharacter(inside, static_cast<Who>(c), kCardX + kCardW / 2, kCardPilotFoot,
+                      kCardPilotHeight, CardPose());
         Path card;
         card.RoundRect(kCardX + 2, kCardY + 2, kCardW - 4, kCardH - 4, 6);
         inside.ClipTo(card);

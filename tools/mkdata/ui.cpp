@@ -434,6 +434,8 @@ void Outlined(Image& img, const Path& p, const Paint& paint, float s) {
 
 }  // namespace
 
+// The icons' symbols by id, centred on (cx, cy), `s` across: drawn inside the stickers and
+// the shields, and alone in the hammer's and the ring laser's shot cells.
 void DrawIconSymbol(Image& img, int id, float cx, float cy, float s) {
     auto P = [&](float x, float y) { return Vec2{cx + x * s, cy + y * s}; };
     switch (id) {

@@ -67,8 +67,9 @@ enum IconId {
     kIconStartCredit = 21,
 };
 void DrawIcon(Image& img, int id, float cx, float cy, float size);
-// An icon's symbol alone, without the sticker around it: the look of a weapon's shot where
-// the shot is the weapon itself (the thrown hammer).
+// An icon's symbol alone (any id above), without the sticker around it, `size` across: the
+// icons draw it inside their stickers and shields, and two shot cells use a weapon's symbol
+// as the look of its shot (the thrown hammer, the ring laser's two rings).
 void DrawIconSymbol(Image& img, int id, float cx, float cy, float size);
 // A shield in a 64-texel cell at (x, y), scaled by k: a flat top, short straight sides,
 // then straight edges narrowing to a rounded point at the bottom middle. `in` insets the
