@@ -233,7 +233,9 @@ const char* PilotName(PilotKind kind) {
 PilotResult FlyBossStage(const PilotFlight& flight) {
     gPilot = Pilot{flight, GaugeTypes(flight.stage), -1, 0, false};
     PlayRunOptions o;
-    o.mode = GameMode::Practice;
+    // Practice gives no credits: with credits the stage is played as the first of stages in
+    // a row, where a destroyed craft may continue.
+    o.mode = flight.credits >= 0 ? GameMode::StagesInARow : GameMode::Practice;
     o.setup = PlayerSetup::OnePlayer;
     o.crafts[0] = flight.craft;
     o.stage = flight.stage;
