@@ -26,20 +26,14 @@
 #include <vector>
 
 #include "tests/support/pilots.h"
+#include "tests/support/tool_options.h"
 
 namespace {
 
-bool ParseInt(const char* text, long long low, long long high, long long* out) {
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v < low || v > high) return false;
-    *out = v;
-    return true;
-}
+using vqtest::ParseInt;
 
 int Usage(const char* message, const char* value) {
-    std::fprintf(stderr, "pilot_run: %s%s%s\n", message, value ? " " : "", value ? value : "");
-    return 2;
+    return vqtest::OptionError("pilot_run", message, value);
 }
 
 bool Fly(const vqtest::PilotFlight& f) {
