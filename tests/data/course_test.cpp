@@ -207,14 +207,17 @@ TEST_F(CourseTest, EveryRailHasMatchingKeyBlocksAtAnEvenPace) {
             EXPECT_LE(n.camera, kRailRotationKeys);
             EXPECT_EQ(gCameraRail.lookAt, 1);
             counts[c] = gCameraRail.keyCount[0];
-            // One key is about 5 units of travel: the stages' timing counts on it.
+            // One key is about 5 units of travel: the stages' timing counts on it. 7-1's rails
+            // go at half that pace: its boss ends the stage and its waves restart on their own
+            // count, and the slower rail keeps the shots it carries on the core they aim at.
+            const float step = i == 18 ? 2.5f : 5.0f;
             int uneven = 0;
             for (int k = 1; k < counts[c]; ++k) {
                 const gfx::Vec3& a = gCameraRail.cameraPath[c][k - 1];
                 const gfx::Vec3& b = gCameraRail.cameraPath[c][k];
                 float d = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                                     (a.z - b.z) * (a.z - b.z));
-                uneven += d < 3.5f || d > 6.5f;
+                uneven += d < 0.7f * step || d > 1.3f * step;
             }
             EXPECT_LE(uneven, counts[c] / 100) << uneven << " uneven steps";
         }

@@ -600,9 +600,9 @@ std::vector<V3> Keys(const std::vector<V3>& control, bool closed, size_t count) 
 }
 
 // Keys one rail step apart round a closed course (the count follows from its length).
-std::vector<V3> LoopKeys(const std::vector<V3>& control) {
+std::vector<V3> LoopKeys(const std::vector<V3>& control, float spacing = kKey) {
     std::vector<V3> dense = SampleCourse(control, true, 1.0f, 1000000);
-    size_t count = std::max<size_t>(3, static_cast<size_t>(std::lround(dense.size() / kKey)));
+    size_t count = std::max<size_t>(3, static_cast<size_t>(std::lround(dense.size() / spacing)));
     std::vector<V3> out;
     for (size_t i = 0; i < count; ++i) out.push_back(dense[i * dense.size() / count]);
     return out;
@@ -1474,8 +1474,11 @@ std::string StageCrater(StageBuild& sb) {
     Bake(shell, st, {1.2f, 1.2f, 1.4f, 1});
     sb.Map({shell});
     sb.Sky();
-    // Rail 0 circles the first form; rail 1 the second, high above.
-    std::vector<V3> r0 = Circle({0, -420, -4250}, 820, 1030, 30);
+    // Rail 0 circles the first form; rail 1 the second, high above. The first form steps
+    // back from the crafts when it is hurt; from rail 0 its chest stays within the vulcan's
+    // reach and the hold-fire lock's depth of a craft anywhere in its reach, so a craft that
+    // keeps level with the rail brings it down too.
+    std::vector<V3> r0 = Circle({0, -420, -4250}, 760, 1030, 30);
     sb.Camera(r0, Focus(r0.size(), {0, -470, -4250}));
     std::vector<V3> r1 = Circle({0, 250, -2300}, 700, 880, 25);
     sb.Camera(r1, Focus(r1.size(), {0, 250, -2300}));
@@ -1631,17 +1634,29 @@ std::string StageFortress(StageBuild& sb) {
             MarkAt(turrets, {-500.0f + 200 * t, -100, z + (t % 2 ? 330.0f : -330.0f)}, turret);
         sb.Map({m, cores, turrets});
     }
-    // The second rail is the first one's mirror image, so both have the same keys count
-    // (the rail changes at the transition, the position along it does not).
-    // The rail circles its half well within lock-on reach of the core (about 1000 units),
-    // outside the side walls and above their tops, and looks in at the core from above: the
-    // core stands just over the dome, so shots from lower down strike the dome instead.
-    std::vector<V3> r0 = LoopKeys(Loop({0, 140, 1100}, 800, 550, 20, 8, 181));
+    // The rail circles its half close in, inside the side walls and above their tops: from
+    // anywhere in the craft's reach the core lies within the vulcan's range and the hold-fire
+    // lock's depth. Its keys lie half the usual spacing apart: the rail's move each tick, which
+    // the shots carry, then drifts them less than the core's hit reach over that range. The
+    // second rail is the first one's mirror image, so both have the same key count (the rail
+    // changes at the transition, the position along it does not). The view looks at the
+    // core from above (it stands just over the dome, so shots from lower down strike the
+    // dome instead) and nods and sways about it a few times a lap, so that the core passes
+    // the sights of a craft high, low or to a side of its reach.
+    const V3 core0{0, 86, 1100};
+    std::vector<V3> r0 = LoopKeys(Loop({0, 140, core0.z}, 360, 360, 20, 8, 181), kKey / 2);
     std::vector<V3> r1 = r0;
     for (V3& p : r1) p.z = -p.z;
     std::vector<V3> l0 = LookAhead(r0, true, 40, 0), l1 = LookAhead(r1, true, 40, 0);
-    for (V3& p : l0) p = Lerp(p, V3{0, 86, 1100}, 0.85f);
-    for (V3& p : l1) p = Lerp(p, V3{0, 86, -1100}, 0.85f);
+    for (size_t i = 0; i < r0.size(); ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(r0.size());
+        V3 in = core0 - r0[i];
+        V3 side = Normalize(V3{in.z, 0, -in.x});
+        V3 look = core0 + V3{0, 60 * std::sin(4 * a), 0} + side * (40 * std::sin(3 * a));
+        l0[i] = Lerp(l0[i], look, 0.85f);
+        // The second rail mirrors the first, and so does its view.
+        l1[i] = Lerp(l1[i], V3{look.x, look.y, -look.z}, 0.85f);
+    }
     sb.Sky();
     sb.Camera(r0, l0);
     sb.Camera(r1, l1);
