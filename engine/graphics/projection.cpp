@@ -21,8 +21,8 @@ void UpdateProjectionScale(const gfx::Mat4& p) {
 void ProjectToScreen(ProjectedPointF* out, const gfx::Vec3& point, const gfx::Mat4& matrix) {
     UpdateProjectionScale(gGraphics.projection);
     gfx::Vec3 v = gfx::TransformCoord(point, matrix);
-    out->x = 320.0f - v.x * gScreenProjection.sx / v.z;
-    out->y = v.y * gScreenProjection.sy / v.z + 240.0f;
+    out->x = kScreenWidth / 2.0f - v.x * gScreenProjection.sx / v.z;
+    out->y = v.y * gScreenProjection.sy / v.z + kScreenHeight / 2.0f;
     out->z = v.z;
 }
 
@@ -38,7 +38,8 @@ bool IsPointOnScreen(float x, float y, float z, float margin) {
     ProjectedPoint p;
     ProjectPoint(x, y, z, &p);
     if (p.depth >= 0) return false;
-    return p.x >= -margin && p.x <= 640.0f + margin && p.y >= -margin && p.y <= 480.0f + margin;
+    return p.x >= -margin && p.x <= kScreenWidth + margin && p.y >= -margin &&
+           p.y <= kScreenHeight + margin;
 }
 
 void CaptureViewProjection() {

@@ -5,6 +5,10 @@
 
 #include "platform/gfx/math.h"
 
+// The screen the game's pixels measure: points project into 0..640 across, 0..480 down.
+constexpr float kScreenWidth = 640.0f;
+constexpr float kScreenHeight = 480.0f;
+
 struct ScreenProjection {
     float sx, sy;                // projection scale, recomputed before every projection
     gfx::Mat4 view, projection;  // copies taken by CaptureViewProjection

@@ -33,7 +33,7 @@ bool IsLiveEnemy(const Enemy& e) {
 }
 
 bool OnScreen(const ProjectedPoint& p) {
-    return p.x >= 0.0f && p.x <= 640.0f && p.y >= 0.0f && p.y <= 480.0f;
+    return p.x >= 0.0f && p.x <= kScreenWidth && p.y >= 0.0f && p.y <= kScreenHeight;
 }
 
 ProjectedPoint Project(const gfx::Vec3& p) {
@@ -66,7 +66,7 @@ float RollAxis(const PlayerCraft& c) {
 }
 
 Aim AimOf(const PlayerCraft& craft) {
-    gfx::Vec3 f = gfx::TransformNormal(gfx::Vec3{0.0f, 0.0f, 100.0f}, craft.rotation);
+    gfx::Vec3 f = gfx::TransformNormal(gfx::Vec3{0.0f, 0.0f, kAimAhead}, craft.rotation);
     ProjectedPoint a = Project(gfx::Add(craft.position, f));
     return Aim{a.x, a.y, std::atan2(f.x, f.z)};
 }
@@ -76,14 +76,14 @@ Aim AimOf(const PlayerCraft& craft) {
 int CheckLocks(PlayerCraft* craft, bool* laserOnScreen) {
     *laserOnScreen = false;
     int count = 0;
-    float laserFar = -550.0f - static_cast<float>(LongLock()) * 400.0f;
+    float laserFar = -kLaserLockDepth - static_cast<float>(LongLock()) * kLongLockExtraDepth;
     for (int i = 0; i < kEnemyPoolSize; ++i) {
         Enemy& e = gEnemyPool[static_cast<size_t>(i)];
         if (!IsLiveEnemy(e)) continue;
         if (e.markerCountdown > 0) {
             ProjectedPoint p = Project(LaserPoint(e));
             float depth = static_cast<float>(p.depth);
-            if (depth >= -100.0f || depth < laserFar) {
+            if (depth >= -kLockNearDepth || depth < laserFar) {
                 e.markerCountdown = 0;
             } else if (!OnScreen(p)) {
                 e.markerCountdown = 0;
@@ -98,7 +98,7 @@ int CheckLocks(PlayerCraft* craft, bool* laserOnScreen) {
             int32_t& countdown = e.lockCountdowns[static_cast<size_t>(k)];
             if (countdown <= 0) continue;
             ProjectedPoint p = Project(e.points[static_cast<size_t>(k)]);
-            if (p.depth >= -100 || !OnScreen(p)) {
+            if (static_cast<float>(p.depth) >= -kLockNearDepth || !OnScreen(p)) {
                 countdown = 0;
             } else {
                 ++count;
@@ -111,7 +111,7 @@ int CheckLocks(PlayerCraft* craft, bool* laserOnScreen) {
 // Step 5: the first attachment point near the aim point, in range and in clear view.
 void ScanForLock(PlayerCraft* craft, const Aim& aim) {
     bool holdFire = craft->holdFire == 1;
-    float laserFar = -550.0f - static_cast<float>(LongLock()) * 400.0f;
+    float laserFar = -kLaserLockDepth - static_cast<float>(LongLock()) * kLongLockExtraDepth;
     for (int i = 0; i < kEnemyPoolSize; ++i) {
         Enemy& e = gEnemyPool[static_cast<size_t>(i)];
         if (!IsLiveEnemy(e)) continue;
@@ -121,11 +121,11 @@ void ScanForLock(PlayerCraft* craft, const Aim& aim) {
             const gfx::Vec3& point = e.points[static_cast<size_t>(k)];
             ProjectedPoint p = Project(point);
             float depth = static_cast<float>(p.depth);
-            if (!(p.depth < -100 && OnScreen(p))) continue;
+            if (!(depth < -kLockNearDepth && OnScreen(p))) continue;
             if (holdFire) {
                 if (depth < laserFar) continue;
             } else {
-                float far = type && type->farVisible != 0 ? -1300.0f : -1000.0f;
+                float far = type && type->farVisible != 0 ? -kFarLockDepth : -kLockFarDepth;
                 if (depth < far) continue;
             }
             float dx = point.x - craft->position.x;
@@ -133,7 +133,7 @@ void ScanForLock(PlayerCraft* craft, const Aim& aim) {
             if (std::fabs(std::atan2(dx, dz)) - std::fabs(aim.angle) > 1.5707964f) continue;
             if (k < kEnemyLockSlots && e.lockCountdowns[static_cast<size_t>(k)] != 0) continue;
             float sx = p.x - aim.x, sy = p.y - aim.y;
-            if (!(std::sqrt(sx * sx + sy * sy) < 40.0f)) continue;
+            if (!(std::sqrt(sx * sx + sy * sy) < kLockReach)) continue;
             float t = 0.0f;
             gfx::Vec3 v = gfx::Sub(point, craft->position);
             if (RaycastCourse(craft->position.x, craft->position.y, craft->position.z, v.x, v.y,

@@ -12,6 +12,19 @@ struct PadState;
 constexpr int kWeaponCount = 11;  // sub-weapons 0..10; -1 is none
 constexpr float kHeatLimit = 130.0f;
 
+// The aim point lies this far ahead of the craft's nose; a lock is taken on an attachment
+// point drawn closer than the lock reach (pixels) to the aim point on the screen.
+constexpr float kAimAhead = 100.0f;
+constexpr float kLockReach = 40.0f;
+// View depths (in front of the camera) between which a point may be locked: nearer than the
+// near limit never; the far limit, or the far-lock limit for types locked at a greater depth.
+// The hold-fire laser lock reaches the laser limit, more on long-lock stages.
+constexpr float kLockNearDepth = 100.0f;
+constexpr float kLockFarDepth = 1000.0f;
+constexpr float kFarLockDepth = 1300.0f;
+constexpr float kLaserLockDepth = 550.0f;
+constexpr float kLongLockExtraDepth = 400.0f;
+
 // The lock count below which a new lock may be taken, by weapon (index 11: no weapon).
 constexpr std::array<int32_t, kWeaponCount + 1> kLockCapacity = {10, 10, 3, 5, 0, 0,
                                                                  10, 10, 0, 0, 0, 10};

@@ -198,11 +198,11 @@ void StepCamera() {
     bool lookAt = HasLookAtTrack();
     gfx::Vec3 eye;
     if (lookAt) {
-        gfx::Vec3 m = TranslationThrough(0.0f, 16.0f, 90.0f, gGameState.cameraDirection);
+        gfx::Vec3 m = TranslationThrough(0.0f, kEyeHeight, kEyeBehind, gGameState.cameraDirection);
         eye = gfx::Vec3{p.x + m.x, p.y + m.y, p.z + m.z};
     } else {
-        gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, 90.0f, rotation);
-        eye = gfx::Vec3{p.x - m.x, p.y + 16.0f, p.z + m.z};
+        gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, kEyeBehind, rotation);
+        eye = gfx::Vec3{p.x - m.x, p.y + kEyeHeight, p.z + m.z};
     }
 
     float yaw = std::atan2(eye.x - target.x, eye.z - target.z) + gfx::kPi;
@@ -215,7 +215,7 @@ void StepCamera() {
     gGameState.billboardYaw = gfx::RotationY(yaw);
     gGameState.billboardMatrix = gfx::Multiply(gGameState.billboardTilt, gGameState.billboardYaw);
 
-    gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, -80.0f, rotation);
+    gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, -kCameraLookAhead, rotation);
     gfx::Vec3 forward{m.x, lookAt ? m.y : 0.0f, m.z};
     // A direction straight up or down (or none) gives no look-at: the last one stays.
     if (std::fabs(forward.x) + std::fabs(forward.z) > 1e-6f) {

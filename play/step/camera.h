@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// The eye sits this high over the rail point and this far behind it, in the camera's frame;
+// the camera's direction is taken from the rail's rotation this far ahead.
+constexpr float kEyeHeight = 16.0f;
+constexpr float kEyeBehind = 90.0f;
+constexpr float kCameraLookAhead = 80.0f;
+
 // A new shake replaces a running one.
 void StartScreenShake(int32_t duration, int32_t amplitudeX, int32_t amplitudeY, int32_t amplitudeZ);
 

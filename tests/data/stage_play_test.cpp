@@ -8,12 +8,16 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/game_state.h"
+#include "engine/graphics/projection.h"
 #include "engine/main/app.h"
 #include "engine/main/frame.h"
 #include "engine/stagefiles/camera_path.h"
 #include "platform/gfx/device.h"
+#include "play/craft/weapons.h"
 #include "play/enemies/enemy_pool.h"
+#include "play/step/camera.h"
 #include "play/waves/tables/wave_tables.h"
 #include "tests/support/headless_game.h"
 #include "world/course/collision.h"
@@ -283,7 +287,9 @@ TEST_F(StagePlayTest, EveryBossPartComesLevelWithTheSightsOfEveryCraftHeight) {
          60,
          {{26, "the combat cores under the lintel"}}},
     };
-    const float focal = 240.0f / std::tan(22.5f * 0.017453292f);  // pixels, 45-degree view
+    // Pixels per unit of sideways offset at unit depth, through the view's field of view.
+    const float focal =
+        kScreenHeight / 2.0f / std::tan(gGraphics.fieldOfView / 2.0f * 0.017453292f);
     for (const Boss& boss : kBosses) {
         SCOPED_TRACE(boss.stage);
         Play(boss.stage);
@@ -291,7 +297,8 @@ TEST_F(StagePlayTest, EveryBossPartComesLevelWithTheSightsOfEveryCraftHeight) {
         ASSERT_GT(keys, 0);
         for (const Part& part : boss.parts) {
             SCOPED_TRACE(part.where);
-            const float reach = gEnemyTypeTable[part.type].farVisible ? 1300.0f : 1000.0f;
+            const float reach =
+                gEnemyTypeTable[part.type].farVisible ? kFarLockDepth : kLockFarDepth;
             int found = 0;
             for (int i = 0; i < kEnemyPoolSize; ++i) {
                 const Enemy& e = gEnemyPool[static_cast<size_t>(i)];
@@ -309,26 +316,28 @@ TEST_F(StagePlayTest, EveryBossPartComesLevelWithTheSightsOfEveryCraftHeight) {
                         // orientation the game step builds from the rail's rotation.
                         gfx::Mat4 camera = gfx::LookAtRH(
                             {0.0f, 0.0f, 0.0f},
-                            gfx::TransformCoord(gfx::Vec3{0.0f, 0.0f, -80.0f}, rotation),
+                            gfx::TransformCoord(gfx::Vec3{0.0f, 0.0f, -kCameraLookAhead}, rotation),
                             {0.0f, 1.0f, 0.0f});
-                        gfx::Vec3 eye =
-                            gfx::Add(p, gfx::TransformCoord(gfx::Vec3{0.0f, 16.0f, 90.0f}, camera));
+                        gfx::Vec3 eye = gfx::Add(
+                            p,
+                            gfx::TransformCoord(gfx::Vec3{0.0f, kEyeHeight, kEyeBehind}, camera));
                         gfx::Vec3 craft =
                             gfx::Add(p, gfx::TransformCoord(gfx::Vec3{0.0f, height, 0.0f}, camera));
+                        // The craft flies with its nose along the view, the aim point ahead.
                         gfx::Vec3 aim = gfx::Add(
-                            craft, gfx::TransformCoord(gfx::Vec3{0.0f, 0.0f, -100.0f}, camera));
+                            craft, gfx::TransformCoord(gfx::Vec3{0.0f, 0.0f, -kAimAhead}, camera));
                         gfx::Vec3 sight = gfx::Normalize(gfx::Sub(aim, eye));
                         bool inSights = false;
                         for (int q = 0; q < EnemyTypeOf(e)->pointCount && !inSights; ++q) {
                             const gfx::Vec3& point = e.points[static_cast<size_t>(q)];
                             gfx::Vec3 d = gfx::Sub(point, eye);
                             float along = gfx::Dot(d, sight);
-                            if (along < 100.0f || along > reach) continue;
+                            if (along < kLockNearDepth || along > reach) continue;
                             gfx::Vec3 across = gfx::Sub(d, gfx::Scale(sight, along));
                             float rise = std::fabs(across.y) / along * focal;
                             float side = std::sqrt(across.x * across.x + across.z * across.z) /
                                          along * focal;
-                            if (rise >= 40.0f || side >= 320.0f) continue;
+                            if (rise >= kLockReach || side >= kScreenWidth / 2.0f) continue;
                             gfx::Vec3 ray = gfx::Sub(point, craft);
                             float t;
                             inSights =

@@ -11,6 +11,7 @@
 #include "engine/input/pad.h"
 #include "play/bosses/boss_encounters.h"
 #include "play/craft/craft.h"
+#include "play/craft/weapons.h"
 #include "play/enemies/enemy_pool.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/play_run.h"
@@ -69,7 +70,6 @@ constexpr float kHomeDeadBand = 30.0f;
 // Tapping: the vulcan is pressed for 4 ticks and the sub-weapon for 4 ticks, each every 30.
 constexpr int64_t kTapPeriod = 30;
 constexpr int64_t kTapLength = 4;
-constexpr float kAimAhead = 100.0f;  // the sights lie this far ahead of the craft's nose
 
 struct Pilot {
     PilotFlight flight;
@@ -233,12 +233,15 @@ const char* PilotName(PilotKind kind) {
 PilotResult FlyBossStage(const PilotFlight& flight) {
     gPilot = Pilot{flight, GaugeTypes(flight.stage), -1, 0, false};
     PlayRunOptions o;
-    o.mode = GameMode::Practice;
+    // Practice gives no credits: with credits the stage is played as the first of stages in
+    // a row, where a destroyed craft may continue.
+    o.mode = flight.credits >= 0 ? GameMode::StagesInARow : GameMode::Practice;
     o.setup = PlayerSetup::OnePlayer;
     o.crafts[0] = flight.craft;
     o.stage = flight.stage;
     o.invulnerable = flight.invulnerable;
     o.totalCredit = flight.credits;
+    o.runFolder = flight.runFolder;
     o.afterPadsRead = Steer;
     // Nothing is drawn: the game step places the view and the projection itself, so the
     // pilots see the screen as it would be drawn.

@@ -1,11 +1,12 @@
-// Simple pilots that fly a boss stage the way a person at the pad does: one player in
-// practice, the pad bits made each tick from what the screen shows (the player's own craft,
-// the sights, the boss parts where the game's projection puts them), never the computer
-// partner's logic. Used by the boss tests and by the pilot_run tool.
+// Simple pilots that fly a boss stage the way a person at the pad does: one player, the pad bits
+// made each tick from what the screen shows (the player's own craft, the sights, the boss parts
+// where the game's projection puts them), never the computer partner's logic. Used by the boss
+// tests and by the pilot_run tool.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace vqtest {
 
@@ -22,9 +23,12 @@ struct PilotFlight {
     // half second.
     bool tapAndSub = false;
     bool invulnerable = true;
-    int32_t credits = -1;  // start credits of the settings, -1: as the settings give them
+    // -1: practice, which gives no credits. Otherwise the stage is played as the first of
+    // stages in a row with these start credits, and the pilot takes every continue offered.
+    int32_t credits = -1;
     int64_t maxTicks = 30000;
     int32_t craft = 0;
+    std::string runFolder;  // the data; empty: the build's run folder
 };
 
 struct PilotResult {
