@@ -1,10 +1,16 @@
 // The models: every craft, enemy and stage model file through the model loader, with the
 // animation tracks and bones the game drives; the object meshes through the mesh loader.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/models/skinned_model.h"
 #include "engine/models/static_mesh.h"
+#include "platform/gfx/mesh.h"
+#include "play/enemies/enemy_pool.h"
 #include "tests/data/data_fixture.h"
+#include "world/stage/stage_resources.h"
 
 namespace vqtest {
 namespace {
@@ -197,6 +203,70 @@ TEST_F(ModelDataTest, ObjectMeshesAreTexturedEverywhere) {
         ReleaseMesh(&mesh);
     }
     ReleaseSharedTextures();
+}
+
+// The battleship's parts are hit where they are drawn: every hit point of a part lies on a
+// piece of its model (within a box round the piece's vertices, at rest), placed as the
+// enemy drawing places it (scaled, mirrored in x).
+TEST_F(ModelDataTest, TheBattleshipsPartsAreHitWhereTheyAreDrawn) {
+    for (int32_t type : {19, 20, 21, 22, 23, 24, 25}) {
+        const EnemyType& t = gEnemyTypeTable[static_cast<size_t>(type)];
+        const char* path = EnemyModelFile(t.model);
+        ASSERT_NE(path, nullptr) << type;
+        SCOPED_TRACE(path);
+        SkinnedModel model;
+        Load(&model, path);
+        // Placed as the enemy drawing places it: scaled and mirrored in x, at rest.
+        const float k = 0.16f * t.modelScale;
+        const gfx::Mat4 draw = gfx::Scaling(-k, k, k);
+        uint32_t rest[kModelTimeSlots] = {};
+        AdvanceModelAnimation(&model, rest);
+        model.element->root->local = draw;
+        model.element->root->post = gfx::Identity();
+        UpdateFrameMatrices(model.element->root, gfx::Identity());
+        // The box round each piece, in the enemy's own frame.
+        struct Box {
+            gfx::Vec3 lo, hi;
+        };
+        std::vector<Box> boxes;
+        std::vector<const ModelFrame*> stack{model.element->root};
+        while (!stack.empty()) {
+            const ModelFrame* f = stack.back();
+            stack.pop_back();
+            if (!f) continue;
+            stack.push_back(f->sibling);
+            stack.push_back(f->firstChild);
+            for (const MeshContainer* c = f->containers; c; c = c->next) {
+                const gfx::Mesh* mesh = c->drawMesh;
+                if (!mesh || !mesh->GetVertexBuffer()) continue;
+                // A skinned piece is stored in the model's frame, a plain one in its node's.
+                const gfx::Mat4& m = c->skin ? draw : f->combined;
+                const uint8_t* bytes = mesh->GetVertexBuffer()->Data();
+                Box b{{1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}};
+                for (uint32_t v = 0; v < mesh->GetNumVertices(); ++v) {
+                    gfx::Vec3 p;
+                    std::memcpy(&p, bytes + v * mesh->GetNumBytesPerVertex(), sizeof p);
+                    p = gfx::TransformCoord(p, m);
+                    b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+                    b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+                }
+                boxes.push_back(b);
+            }
+        }
+        ASSERT_FALSE(boxes.empty());
+        for (int q = 0; q < t.pointCount; ++q) {
+            const gfx::Vec3& p = t.points[static_cast<size_t>(q)];
+            float nearest = 1e9f;
+            for (const Box& b : boxes) {
+                float dx = std::max({b.lo.x - p.x, 0.0f, p.x - b.hi.x});
+                float dy = std::max({b.lo.y - p.y, 0.0f, p.y - b.hi.y});
+                float dz = std::max({b.lo.z - p.z, 0.0f, p.z - b.hi.z});
+                nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy + dz * dz));
+            }
+            EXPECT_LT(nearest, 5.0f) << "type " << type << ", point " << q;
+        }
+        ReleaseModel(&model);
+    }
 }
 
 }  // namespace

@@ -442,11 +442,14 @@ void Gunship(Output& out, const std::string& path, const Palette& pal, uint32_t 
 }
 
 // A gun turret: a base, a turning head and barrels along +z.
+// A gun turret on a round base, its barrels toward +z; `reversed` turns it round to fire
+// toward -z.
 void Turret(Output& out, const std::string& path, const Palette& pal, uint32_t seed, float size,
-            int barrels, float barrelLen, bool dome, const std::string& texture = "") {
+            int barrels, float barrelLen, bool dome, const std::string& texture = "",
+            bool reversed = false) {
     Kit k(path, seed, pal, texture);
     float s = size;
-    int base = k.Node(0, "base");
+    int base = k.Node(0, "base", reversed ? Mat4::RotationY(kPi) : Mat4{});
     k.Build(base, kDark)
         .At(Mat4::RotationX(-kPi / 2))
         .Lathe({{0, 16 * s}, {4 * s, 15 * s}, {6 * s, 11 * s}, {9 * s, 10 * s}}, 12);
@@ -875,16 +878,19 @@ void Phantom(Output& out) {
 }
 
 // Parts of the battleship of stage 1-3 (scale 6.5): guns of five sizes, the fins, the screw.
+// Each is drawn where the game hits it: the guns' hit points lie along -z from the mount
+// (the long gun's all down its barrel), the fin's outboard at +x of the drawn part, which the
+// enemy drawing mirrors in x.
 void ShipGun(Output& out, const std::string& path, uint32_t seed, float size, int barrels,
              float len) {
-    Turret(out, path, kNavy, seed, size, barrels, len, false);
+    Turret(out, path, kNavy, seed, size, barrels, len, false, "", true);
 }
 
 void ShipFin(Output& out) {
     Kit k("xfile/bossS01/boss01s_hane.x", 2035, kNavy);
     int fin = k.Node(0, "fin");
-    k.Build(fin, kMain).Wing(60, 14, -14, 6, -10, 6, 0.1f);
-    int tip = k.Node(fin, "tip", Mat4::Translation(60, 6, -2));
+    k.Build(fin, kMain).At(Mat4::Scaling(-1, 1, 1)).Wing(60, 14, -14, 6, -10, 6, 0.1f);
+    int tip = k.Node(fin, "tip", Mat4::Translation(-60, 6, -2));
     k.Build(tip, kGlow).Sphere({0, 0, 0}, 4, 4, 8);
     k.Swing(fin, {0, 0, 1}, 0.08f, 90);
     k.Pulse(tip, 0.3f, 16);

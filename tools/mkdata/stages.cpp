@@ -742,17 +742,29 @@ std::string StageShip(StageBuild& sb) {
         Bake(m, st);
         sb.Map({m});
     }
-    // The rail climbs and dives three times a lap and the view stays level with it, so the
-    // sights sweep the ship from the guns under the bow up to the gun on the bridge, which
-    // a craft cannot reach by steering alone (it keeps within 26 units of the rail's height).
-    std::vector<V3> keys = LoopKeys(Loop({0, 60, 50}, 430, 520, 30, 10, 21, 0.08f));
+    // The rail runs round the ship twice, climbing and diving five times over the two laps,
+    // so each stretch of the loop is flown once high and once low, and the view stays level
+    // with it: the sights sweep the ship from the guns under the bow up to the gun on the
+    // bridge, which a craft cannot reach by steering alone (it keeps within 26 units of the
+    // rail's height). The loop runs close round the ship: the vulcan's shots take the
+    // craft's own travel along and drift sideways by an eighth of their range, so the guns
+    // on the centre line must lie within about 250 of the rail for the shots the hold-fire
+    // lock aims to land.
+    std::vector<V3> lap = LoopKeys(Loop({0, 60, 50}, 280, 300, 30, 10, 21, 0.08f));
+    std::vector<V3> keys = lap;
+    keys.insert(keys.end(), lap.begin(), lap.end());
     for (size_t i = 0; i < keys.size(); ++i) {
-        float a = 2 * kPi * 3 * static_cast<float>(i) / static_cast<float>(keys.size());
+        float a = 2 * kPi * 5 * static_cast<float>(i) / static_cast<float>(keys.size());
         keys[i].y += 45 * std::sin(a);
     }
-    // Looking ahead along the rail, turned toward the ship's middle but not down to it.
-    std::vector<V3> look = LookAhead(keys, true, 30, 0);
-    for (V3& p : look) p = Lerp(p, V3{0, p.y, 50}, 0.45f);
+    // Looking level at the ship's centre line and panning along it from bow to stern nine
+    // times over the two laps, so the sights of a craft that only follows the rail cross the
+    // guns on the centre line too. A level view also keeps the hold-fire aim true.
+    std::vector<V3> look(keys.size());
+    for (size_t i = 0; i < look.size(); ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(keys.size());
+        look[i] = V3{0, keys[i].y, 50 + 150 * std::sin(9 * a)};
+    }
     sb.Sky();
     sb.Camera(keys, look);
     return sb.IndexBlock(Join({"maptype:2", "flying:", "windline:"},
