@@ -124,8 +124,9 @@ uint8_t SweepBits(int64_t tick, const PlayerCraft& craft) {
                      Toward(y - craft.offset.y, kSweepDeadBand), craft);
 }
 
-// Looks at the screen: where the sights are and where the living boss parts are drawn, and
-// pushes the stick from the sights toward the nearest part.
+// Looks at the screen: where the sights are (the aim point ahead of the nose, round which
+// locks are taken) and where the living boss parts are drawn (their centres, projected as the
+// game projects them), and pushes the stick from the sights toward the nearest part.
 uint8_t SeekBits(const PlayerCraft& craft) {
     // The sights sit on a part the vulcan's hold-fire lock holds: the craft aims itself.
     if (craft.aimTarget >= 0 && craft.aimTarget < kEnemyPoolSize &&
