@@ -1,8 +1,8 @@
 // Flies a boss stage with one of the simple pilots and tells when the boss fell.
 //
 //   pilot_run --stage N --pilot level|sweep|seek [--tap] [--damage] [--credits C]
-//             [--ticks T] [--craft K]
-//   pilot_run --all [--damage] [--credits C] [--ticks T] [--craft K]
+//             [--ticks T] [--craft K] [--run-folder DIR]
+//   pilot_run --all [--damage] [--credits C] [--ticks T] [--craft K] [--run-folder DIR]
 //
 //   --stage N   the stage 0..18 (the boss stages are 2, 5, 8, 10, 11, 14, 16, 17, 18)
 //   --pilot P   level keeps level with the rail, sweep sweeps the craft's reach, seek steers
@@ -13,6 +13,7 @@
 //   --credits C the start credits of the settings (continues are taken while any are left)
 //   --ticks T   ticks to play at most (default 30000)
 //   --craft K   the player's craft 0..3 (default 0)
+//   --run-folder DIR  the data folder (default: the build's run folder)
 //   --all       every boss stage with level, sweep and seek holding the vulcan, and seek
 //               tapping
 //
@@ -25,20 +26,14 @@
 #include <vector>
 
 #include "tests/support/pilots.h"
+#include "tests/support/tool_options.h"
 
 namespace {
 
-bool ParseInt(const char* text, long long low, long long high, long long* out) {
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v < low || v > high) return false;
-    *out = v;
-    return true;
-}
+using vqtest::ParseInt;
 
 int Usage(const char* message, const char* value) {
-    std::fprintf(stderr, "pilot_run: %s%s%s\n", message, value ? " " : "", value ? value : "");
-    return 2;
+    return vqtest::OptionError("pilot_run", message, value);
 }
 
 bool Fly(const vqtest::PilotFlight& f) {
@@ -104,6 +99,8 @@ int main(int argc, char** argv) {
         } else if (a == "--craft") {
             if (!ParseInt(next(), 0, 3, &v)) return Usage("bad --craft", argv[i]);
             flight.craft = static_cast<int32_t>(v);
+        } else if (a == "--run-folder") {
+            flight.runFolder = next();
         } else if (a == "--all") {
             all = true;
         } else {

@@ -35,6 +35,7 @@
 #include "tests/support/headless_game.h"
 #include "tests/support/play_run.h"
 #include "tests/support/scripted_input.h"
+#include "tests/support/tool_options.h"
 
 namespace {
 
@@ -50,17 +51,10 @@ bool ParseList(const char* text, std::vector<int64_t>* out) {
     return !out->empty();
 }
 
-bool ParseInt(const char* text, long long low, long long high, long long* out) {
-    char* end = nullptr;
-    long long v = std::strtoll(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || v < low || v > high) return false;
-    *out = v;
-    return true;
-}
+using vqtest::ParseInt;
 
 int Usage(const char* message, const char* value) {
-    std::fprintf(stderr, "vq_headless: %s%s%s\n", message, value ? " " : "", value ? value : "");
-    return 2;
+    return vqtest::OptionError("vq_headless", message, value);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/input/pad.h"
 #include "play/bosses/boss_encounters.h"
 #include "play/craft/craft.h"
+#include "play/craft/weapons.h"
 #include "play/enemies/enemy_pool.h"
 #include "tests/support/headless_game.h"
 #include "tests/support/play_run.h"
@@ -69,7 +70,6 @@ constexpr float kHomeDeadBand = 30.0f;
 // Tapping: the vulcan is pressed for 4 ticks and the sub-weapon for 4 ticks, each every 30.
 constexpr int64_t kTapPeriod = 30;
 constexpr int64_t kTapLength = 4;
-constexpr float kAimAhead = 100.0f;  // the sights lie this far ahead of the craft's nose
 
 struct Pilot {
     PilotFlight flight;
@@ -124,8 +124,9 @@ uint8_t SweepBits(int64_t tick, const PlayerCraft& craft) {
                      Toward(y - craft.offset.y, kSweepDeadBand), craft);
 }
 
-// Looks at the screen: where the sights are and where the living boss parts are drawn, and
-// pushes the stick from the sights toward the nearest part.
+// Looks at the screen: where the sights are (the aim point ahead of the nose, round which
+// locks are taken) and where the living boss parts are drawn (their centres, projected as the
+// game projects them), and pushes the stick from the sights toward the nearest part.
 uint8_t SeekBits(const PlayerCraft& craft) {
     // The sights sit on a part the vulcan's hold-fire lock holds: the craft aims itself.
     if (craft.aimTarget >= 0 && craft.aimTarget < kEnemyPoolSize &&
@@ -241,6 +242,7 @@ PilotResult FlyBossStage(const PilotFlight& flight) {
     o.stage = flight.stage;
     o.invulnerable = flight.invulnerable;
     o.totalCredit = flight.credits;
+    o.runFolder = flight.runFolder;
     o.afterPadsRead = Steer;
     // Nothing is drawn: the game step places the view and the projection itself, so the
     // pilots see the screen as it would be drawn.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace vqtest {
 
@@ -27,6 +28,7 @@ struct PilotFlight {
     int32_t credits = -1;
     int64_t maxTicks = 30000;
     int32_t craft = 0;
+    std::string runFolder;  // the data; empty: the build's run folder
 };
 
 struct PilotResult {

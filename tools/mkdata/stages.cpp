@@ -1510,8 +1510,11 @@ std::string StageCrater(StageBuild& sb) {
     Bake(shell, st, {1.2f, 1.2f, 1.4f, 1});
     sb.Map({shell});
     sb.Sky();
-    // Rail 0 circles the first form; rail 1 the second, high above.
-    std::vector<V3> r0 = Circle({0, -420, -4250}, 820, 1030, 30);
+    // Rail 0 circles the first form; rail 1 the second, high above. The first form steps
+    // back from the crafts when it is hurt; from rail 0 its chest stays within the vulcan's
+    // reach and the hold-fire lock's depth of a craft anywhere in its reach, so a craft that
+    // keeps level with the rail brings it down too.
+    std::vector<V3> r0 = Circle({0, -420, -4250}, 760, 1030, 30);
     sb.Camera(r0, Focus(r0.size(), {0, -470, -4250}));
     std::vector<V3> r1 = Circle({0, 250, -2300}, 700, 880, 25);
     sb.Camera(r1, Focus(r1.size(), {0, 250, -2300}));
