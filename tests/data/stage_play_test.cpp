@@ -282,9 +282,9 @@ TEST_F(StagePlayTest, EveryBossPartComesLevelWithTheSightsOfEveryCraftHeight) {
           {23, "the chin guns under the bow"},
           {24, "the wing guns"},
           {25, "the screw"}}},
-        {10,  // 4-2: the gate, fought from two swings in front of it every lap
+        {10,  // 4-2: the gate, fought from the rail circling in front of it every lap
          -26.0f,
-         60,
+         400,
          {{26, "the combat cores under the lintel"}}},
     };
     // Pixels per unit of sideways offset at unit depth, through the view's field of view.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -237,6 +238,12 @@ public:
 
     // Writes a camera path; `target` gives the looked-at point of each key.
     void Camera(const std::vector<V3>& rail, const std::vector<V3>& target) {
+        // The game holds 7500 rotation keys of a rail; the keys beyond them would be lost.
+        if (rail.size() > 7500) {
+            std::fprintf(stderr, "mkdata: stage %d: a rail of %zu keys, 7500 at most\n", stage_,
+                         rail.size());
+            std::exit(1);
+        }
         if (scene_ && cameras_.empty()) {
             scene_->rail = rail;
             scene_->look = target;
@@ -1147,18 +1154,26 @@ std::string StageSpeedway(StageBuild& sb) {
 // Stage 10: four pillars in a row (segments 0..3), two side towers (4, 5), the gate with
 // the combat cores (6), then the plain below with its ruins (7..). The rail is one long lap:
 // it leaves the gate northward past the pillars, tours the plain (out on one side, back on
-// the other), returns past the pillars and swings round in front of the gate twice,
-// with the cores in reach, before the lap closes. The stage's waves run over the whole lap,
-// so they build up toward the gate and end as it comes into reach.
-// The two combat cores hang under the gate's lintel, one on each side of its middle. The
-// swings in front of the gate come in on the +x side: the first turns the view to the core
-// on that side, the second to the other.
-constexpr std::array<V3, 2> kGateCores = {{{-130, -230, -2680}, {130, -230, -2680}}};
+// the other), returns past the pillars and circles in front of the gate, with the cores in
+// reach, before the lap closes. The stage's waves run over the whole lap, so they build up
+// toward the gate; the last of them meet the crafts as they reach it.
+// The two combat cores hang under the gate's lintel, one on each side of its middle, their
+// tips at its underside and their fronts flush with its face: from anywhere in front of the
+// gate, high or low, the line to every point of a core passes under the lintel.
+constexpr std::array<V3, 2> kGateCores = {{{-130, -270, -2650}, {130, -270, -2650}}};
 // How far above a core the view looks while the rail is far out, as the tangent of the
 // angle seen from the eye, and the distances from the core over which the view comes down
 // onto it.
 constexpr float kSightsBelowView = 0.13f;
 constexpr float kSightsNear = 600, kSightsFar = 900;
+// Times the rail circles in front of the gate on each lap, and the distances from the gate
+// over which the view turns from the course ahead to the gate itself.
+constexpr int kGateCircuits = 4;
+constexpr float kGateViewNear = 500, kGateViewFar = 800;
+// How far the view rises and falls above the cores while the rail circles, and over how
+// many keys: the cores drift up and down the screen as well as across it.
+constexpr float kGateBob = 90;
+constexpr float kGateBobKeys = 180;
 
 std::string StageGate(StageBuild& sb) {
     const int st = 10;
@@ -1212,9 +1227,9 @@ std::string StageGate(StageBuild& sb) {
         for (const V3& at : kGateCores) MarkAt(marks, at, core);
         sb.Map({gate, marks});
     }
-    // The lap starts just after the last swing in front of the gate, heading north on the
+    // The lap starts just after the rail leaves the gate, heading north on the
     // west side of the pillars.
-    std::vector<V3> keys = LoopKeys({
+    const std::vector<V3> tour = {
         // North past the pillars.
         {-250, -120, -1600},
         {-270, -60, -600},
@@ -1223,34 +1238,42 @@ std::string StageGate(StageBuild& sb) {
         {-420, -40, 2600},
         {-1100, 0, 4300},
         {-2100, 60, 5800},
-        {-2500, 20, 7600},
+        {-2300, 20, 7600},
         {-1900, -40, 9300},
         {-2200, 30, 10900},
-        {-900, 60, 12300},
+        {-900, 60, 10900},
         // ...and back on the other.
-        {700, 20, 12500},
+        {700, 20, 11100},
         {2000, -20, 11200},
         {2400, 40, 9300},
         {1800, 0, 7600},
-        {2400, 60, 6000},
+        {2250, 60, 6000},
         {1900, -20, 4400},
         {900, -60, 3000},
         {300, -80, 1900},
-        // South past the pillars and the first swing in front of the gate.
+        // South past the pillars toward the gate.
         {260, -80, 900},
         {270, -70, -600},
         {250, -120, -1600},
-        {240, -160, -2100},
-        {0, -175, -2340},
-        {-240, -160, -2100},
-        // Round below the last pillar and the second swing.
-        {-300, -130, -1650},
-        {0, -110, -1330},
-        {300, -130, -1650},
-        {240, -160, -2100},
-        {0, -175, -2340},
-        {-240, -160, -2100},
-    });
+    };
+    // In front of the gate the rail circles within the reach of the held vulcan's lock on the
+    // cores: in along the near side (east to west), out along the far side and round again;
+    // the last time round it leaves from the west end, north past the pillars. The tour is
+    // drawn in far enough that the lap stays within the keys a rail can hold.
+    std::vector<V3> control = tour;
+    control.push_back({310, -160, -2150});
+    for (int lap = 0; lap < kGateCircuits; ++lap) {
+        control.push_back({330, -170, -2330});
+        control.push_back({190, -172, -2400});
+        control.push_back({-190, -172, -2400});
+        control.push_back({-330, -170, -2330});
+        if (lap + 1 == kGateCircuits) break;
+        control.push_back({-190, -172, -2260});
+        control.push_back({190, -172, -2260});
+    }
+    control.push_back({-320, -160, -2150});
+    std::vector<V3> keys = LoopKeys(control);
+    const V3 gateCentre{0, -260, -2690};
     // The plain: ground under the whole lap, cut into quads (one map each) that also carry
     // the ruins standing on them.
     const float groundY = -860;
@@ -1352,7 +1375,15 @@ std::string StageGate(StageBuild& sb) {
             column(sideOf(k, lateral), r.Range(70, 110), keys[k].y + r.Range(300, 700));
         }
     };
-    const size_t part = n / 20;  // a twentieth of the lap
+    // The tour's scenery is laid out in twentieths of the rail out and back to the gate (to
+    // the first key near it), and its last stretch of 2.5 twentieths is left to the pillars.
+    auto fromGate = [&](size_t k) {
+        return Length(V3{keys[k].x - gateCentre.x, 0, keys[k].z - gateCentre.z});
+    };
+    size_t approach = 0;
+    while (approach < n && fromGate(approach) < 2 * kGateViewFar) ++approach;
+    while (approach < n && fromGate(approach) > kGateViewFar) ++approach;
+    const size_t part = approach * 2 / 35;  // a twentieth of the rail out and back
     avenue(3 * part, 5 * part, 85, 240);
     ruins(5 * part, 8 * part, 14);
     towers(4 * part, 16 * part, 190);
@@ -1363,13 +1394,11 @@ std::string StageGate(StageBuild& sb) {
     avenue(16 * part + part / 2, 17 * part + part / 2, 60, 240);
     for (auto& quad : quads) sb.Map(quad);
     // The view looks a little in toward the pillars, and while the rail heads for the gate
-    // it turns to a core, so that the cores stay in sight until the rail swings away. The
-    // crafts' guns point where the view does: each swing ends looking straight at one core,
-    // the first swing at one and the second at the other, so that both take fire on every
-    // lap from crafts that only follow the rail.
+    // it turns to a core (one on one lap, the other on the next). Circling in front of the
+    // gate it looks straight at the gate, so that both cores drift across the screen as the
+    // rail passes them: under the sights of crafts all over their reach, the level ones too.
     std::vector<V3> look = LookAhead(keys, true, 36, 10);
-    const V3 gateCentre{0, -260, -2690};
-    int swing = -1;
+    int visit = -1;  // the rail's visits to the gate
     bool headingIn = false;
     for (size_t i = 0; i < n; ++i) {
         look[i].x *= 1 - 0.3f * Smooth(1600, 900, keys[i].z);
@@ -1378,19 +1407,26 @@ std::string StageGate(StageBuild& sb) {
         float dist = Length(to);
         float facing = std::max(0.0f, Dot(Normalize(V3{d.x, 0, d.z}), to * (1 / dist)));
         float w = facing * facing * Smooth(2000, 1200, dist);
-        if (w > 0 && !headingIn) ++swing;
+        // In front of the gate, until the rail leaves it.
+        float across = Smooth(kGateViewFar, kGateViewNear, keys[i].z - gateCentre.z);
+        w = std::max(w, across);
+        if (w > 0 && !headingIn) ++visit;
         headingIn = w > 0;
         if (!headingIn) continue;
-        // The core's middle, where its hit points hang. The sights lie below the middle of
-        // the screen, the further the lower a craft flies (knock-downs leave it low), so the
-        // view looks above the core while the rail is far out and comes down onto it on the
-        // way in: the sights of a craft at any height sweep over the core, and close in,
-        // within the main gun's reach, its shots fly straight into it. Looking straight at
-        // the core all the way, the sights of a craft left low passed under it.
-        V3 middle = kGateCores[static_cast<size_t>(swing + 1) % kGateCores.size()] + V3{0, 50, 0};
+        // The core's middle, where its hit points hang. The sights of a craft lie the
+        // further down the screen the lower it flies (knock-downs leave it low), so the view
+        // looks above the core while the rail is far out and comes down onto it on the way
+        // in: the sights of a craft at any height sweep over the core.
+        V3 middle = kGateCores[static_cast<size_t>(visit + 1) % kGateCores.size()] + V3{0, 50, 0};
         float reach = Length(V3{middle.x - keys[i].x, 0, middle.z - keys[i].z});
         float lift = kSightsBelowView * Smooth(kSightsNear, kSightsFar, reach) * (reach + 90);
-        look[i] = Lerp(look[i], middle + V3{0, lift, 0}, w);
+        V3 aim = middle + V3{0, lift, 0};
+        // Across the front the view looks straight at the gate: both cores drift across the
+        // screen as the rail passes them, under the sights of crafts all over their reach.
+        aim.x += (keys[i].x - aim.x) * across;
+        aim.y += across * kGateBob * 0.5f *
+                 (1 - std::cos(2 * kPi * static_cast<float>(i) / kGateBobKeys));
+        look[i] = Lerp(look[i], aim, w);
     }
     sb.Sky();
     sb.Camera(keys, look);
