@@ -29,7 +29,28 @@ gfx::Vec3 TranslationThrough(float x, float y, float z, const gfx::Mat4& m) {
     return gfx::TransformCoord(gfx::Vec3{x, y, z}, m);
 }
 
+// The camera direction matrix and heading of the rail's orientation at the rail position.
+void PlaceCameraDirection(const gfx::Mat4& rotation, bool lookAt) {
+    gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, -80.0f, rotation);
+    gfx::Vec3 forward{m.x, lookAt ? m.y : 0.0f, m.z};
+    // A direction straight up or down (or none) gives no look-at: the last one stays.
+    if (std::fabs(forward.x) + std::fabs(forward.z) > 1e-6f) {
+        gGameState.cameraDirection =
+            gfx::LookAtRH(gfx::Vec3{0.0f, 0.0f, 0.0f}, forward, gfx::Vec3{0.0f, 1.0f, 0.0f});
+    }
+    gGameState.cameraHeading = std::atan2(m.x, m.z);
+}
+
 }  // namespace
+
+void StartCameraDirection() {
+    // Nothing of an earlier stage is kept: a rail with no usable direction at its start looks
+    // along z.
+    gGameState.cameraDirection = gfx::Identity();
+    gfx::Mat4 rotation;
+    ComputeCameraRotation(&rotation);
+    PlaceCameraDirection(rotation, HasLookAtTrack());
+}
 
 bool HasLookAtTrack() {
     return RailKeyCount() > 0 && gCameraRail.lookAt != 0;
@@ -215,14 +236,7 @@ void StepCamera() {
     gGameState.billboardYaw = gfx::RotationY(yaw);
     gGameState.billboardMatrix = gfx::Multiply(gGameState.billboardTilt, gGameState.billboardYaw);
 
-    gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, -80.0f, rotation);
-    gfx::Vec3 forward{m.x, lookAt ? m.y : 0.0f, m.z};
-    // A direction straight up or down (or none) gives no look-at: the last one stays.
-    if (std::fabs(forward.x) + std::fabs(forward.z) > 1e-6f) {
-        gGameState.cameraDirection =
-            gfx::LookAtRH(gfx::Vec3{0.0f, 0.0f, 0.0f}, forward, gfx::Vec3{0.0f, 1.0f, 0.0f});
-    }
-    gGameState.cameraHeading = std::atan2(m.x, m.z);
+    PlaceCameraDirection(rotation, lookAt);
 
     StepScreenShake();
     auto lift = static_cast<float>(gGameState.shake.offset[2]);

@@ -8,6 +8,10 @@
 // A new shake replaces a running one.
 void StartScreenShake(int32_t duration, int32_t amplitudeX, int32_t amplitudeY, int32_t amplitudeZ);
 
+// The camera direction and heading at the rail's start position, which the first tick
+// follows as the one of a previous tick: the stage start calls it once the rail is placed.
+void StartCameraDirection();
+
 // Steps of the game step, in tick order.
 void StepCourseSway();
 void AdvanceRail();
