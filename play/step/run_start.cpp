@@ -221,8 +221,8 @@ void StartStage() {
     g.follow[0] = g.follow[1] = g.follow[2] = 0.0f;
     g.sunVisible = 0;
     g.railSlot = 0;
-    // The first tick places its eye by the camera direction a previous tick would have left.
-    StartCameraDirection();
+    // The first tick starts from the camera a previous tick would have left.
+    StartCamera();
 
     g.playerCount = g.playerSetup == PlayerSetup::OnePlayer ? 1 : 2;
 
