@@ -14,7 +14,8 @@ endif()
 # GCC's "undefined" group leaves out the float-to-integer conversion check (a NaN or an
 # out-of-range value cast to an integer) and the strict array bounds check (which also
 # covers trailing arrays of a record): both are asked for here. Division of floats by zero
-# stays unchecked: IEEE 754 defines it and the geometry relies on the infinities it gives.
+# stays unchecked: IEEE 754 defines it, and the screen projection divides by a depth that
+# may be 0 by design (its callers test the depth before they use the position).
 if(VQ_SANITIZE)
     set(VQ_SANITIZERS address,undefined,float-cast-overflow,bounds-strict)
     add_compile_options(-fsanitize=${VQ_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
