@@ -191,20 +191,24 @@ TEST_F(StageStartTest, TheOptionHeldThroughTheChapterMakesItsShotAtEveryStageSta
     EXPECT_EQ(OptionShots(), 0);
 }
 
-// The first tick places the eye by the camera direction of the rail's start: every stage
-// looks through a proper view, and the reticles and the lock-on's aim land on the screen
-// plane.
-TEST_F(StageStartTest, TheFirstTickLooksThroughAProperViewOnEveryStage) {
+// The stage start places the camera a previous tick would have left: every stage looks
+// through a proper view from its start (a frame drawn before the first tick, the stage
+// start's enemy step) and after the first tick, whose reticles and lock-on aim land on the
+// screen plane.
+TEST_F(StageStartTest, EveryStageLooksThroughAProperViewFromItsStart) {
     for (int stage = 0; stage <= 18; ++stage) {
         SCOPED_TRACE(stage);
         Start(GameMode::StagesInARow, PlayerSetup::TwoPlayers, stage);
-        Tick(1);
-        // A view turns without stretching: its rotation part has determinant 1.
-        const auto& m = gGraphics.view.m;
-        float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                    m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                    m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-        EXPECT_NEAR(det, 1.0f, 1e-4f);
+        for (int ticks : {0, 1}) {
+            SCOPED_TRACE(ticks);
+            Tick(ticks);
+            // A view turns without stretching: its rotation part has determinant 1.
+            const auto& m = gGraphics.view.m;
+            float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+            EXPECT_NEAR(det, 1.0f, 1e-4f);
+        }
         for (const PlayerCraft& c : gPlayerCrafts) {
             gfx::Mat4 ahead = gfx::Multiply(gfx::Translation(0.0f, 0.0f, 200.0f), c.rotation);
             gfx::Vec3 reticle{c.position.x + ahead.m[3][0], c.position.y + ahead.m[3][1],
