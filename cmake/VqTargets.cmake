@@ -3,15 +3,23 @@
 set(VQ_WARNINGS -Wall -Wextra -Wshadow -Werror)
 
 # Fuzzing builds instrument every library for coverage, so that the fuzzers see into the
-# readers they drive, and check them with the sanitizers.
+# readers they drive, and check them with the sanitizers. Clang's "undefined" group has the
+# float-to-integer conversion check; a report stops the fuzzer like a crash.
 if(VQ_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                        -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# GCC's "undefined" group leaves out the float-to-integer conversion check (a NaN or an
+# out-of-range value cast to an integer) and the strict array bounds check (which also
+# covers trailing arrays of a record): both are asked for here. Division of floats by zero
+# stays unchecked: IEEE 754 defines it, and the screen projection divides by a depth that
+# may be 0 by design (its callers test the depth before they use the position).
 if(VQ_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
+    set(VQ_SANITIZERS address,undefined,float-cast-overflow,bounds-strict)
+    add_compile_options(-fsanitize=${VQ_SANITIZERS} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${VQ_SANITIZERS})
 endif()
 
 # Adds the warning set to one of our own targets.

@@ -129,7 +129,8 @@ void DrawLockMarkers(const TextureHolder& gauge) {
             if (countdown == 0 || owner < 0 || owner >= kPlayers) continue;
             ProjectedPoint p{};
             if (!Project(e.points[slot], &p)) continue;
-            LockMarkerLook look = LockMarkerLookOf(e.lockAges[slot]);
+            // Ages count up from 0 when the lock is taken.
+            LockMarkerLook look = LockMarkerLookOf(std::max(e.lockAges[slot], 0));
             TexelRect source = owner == 0 ? (countdown == -1 ? TexelRect{320, 0, 384.5f, 64.5f}
                                                              : TexelRect{256, 0, 320.5f, 64.5f})
                                           : (countdown == -1 ? TexelRect{448, 128, 512.5f, 192.5f}
@@ -387,7 +388,8 @@ void DrawWeaponSelectPanel(int32_t i) {
     auto index = static_cast<size_t>(i);
     bool second = i == 1;
     float fi = static_cast<float>(i);
-    float s = (static_cast<float>(g.weaponSelectTicks) - 10.0f) * 30.0f;
+    // The panels slide in over 10 ticks and out again.
+    float s = (static_cast<float>(std::clamp(g.weaponSelectTicks, 0, 10)) - 10.0f) * 30.0f;
     if (second) s = -s;
     int32_t cursor = g.weaponCursor[index];
     int32_t turn = std::clamp(g.weaponCursorSlide[index], -10, 10);

@@ -5,6 +5,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/game_state.h"
+#include "engine/graphics/projection.h"
 #include "engine/random/random.h"
 #include "play/craft/craft.h"
 #include "world/course/collision.h"
@@ -29,7 +30,72 @@ gfx::Vec3 TranslationThrough(float x, float y, float z, const gfx::Mat4& m) {
     return gfx::TransformCoord(gfx::Vec3{x, y, z}, m);
 }
 
+// The camera direction matrix and heading of the rail's orientation at the rail position.
+void PlaceCameraDirection(const gfx::Mat4& rotation, bool lookAt) {
+    gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, -kCameraLookAhead, rotation);
+    gfx::Vec3 forward{m.x, lookAt ? m.y : 0.0f, m.z};
+    // A direction straight up or down (or none) gives no look-at: the last one stays.
+    if (std::fabs(forward.x) + std::fabs(forward.z) > 1e-6f) {
+        gGameState.cameraDirection =
+            gfx::LookAtRH(gfx::Vec3{0.0f, 0.0f, 0.0f}, forward, gfx::Vec3{0.0f, 1.0f, 0.0f});
+    }
+    gGameState.cameraHeading = std::atan2(m.x, m.z);
+}
+
+// The camera over the point p (the rail point at the ground point): its target and eye
+// (without the shake's lift), the billboard matrices, then the camera direction of this
+// position. The eye of a look-at rail is placed by the direction the call before left.
+void PlaceCamera(const gfx::Vec3& p, gfx::Vec3* eyeOut, gfx::Vec3* targetOut) {
+    gfx::Vec3 target{p.x, p.y + 2.0f, p.z};
+
+    gfx::Mat4 rotation;
+    ComputeCameraRotation(&rotation);
+    bool lookAt = HasLookAtTrack();
+    gfx::Vec3 eye;
+    if (lookAt) {
+        gfx::Vec3 m = TranslationThrough(0.0f, kEyeHeight, kEyeBehind, gGameState.cameraDirection);
+        eye = gfx::Vec3{p.x + m.x, p.y + m.y, p.z + m.z};
+    } else {
+        gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, kEyeBehind, rotation);
+        eye = gfx::Vec3{p.x - m.x, p.y + kEyeHeight, p.z + m.z};
+    }
+
+    float yaw = std::atan2(eye.x - target.x, eye.z - target.z) + gfx::kPi;
+    gGraphics.heading = yaw;
+    float dx = eye.x - target.x;
+    float dz = eye.z - target.z;
+    float d = std::sqrt(dx * dx + dz * dz);
+    gGameState.billboardTilt =
+        d != 0.0f ? gfx::RotationX(1.57f - std::atan2(d, eye.y - target.y)) : gfx::Identity();
+    gGameState.billboardYaw = gfx::RotationY(yaw);
+    gGameState.billboardMatrix = gfx::Multiply(gGameState.billboardTilt, gGameState.billboardYaw);
+
+    PlaceCameraDirection(rotation, lookAt);
+    *eyeOut = eye;
+    *targetOut = target;
+}
+
 }  // namespace
+
+void StartCamera() {
+    // Nothing of an earlier stage is kept: a rail with no usable direction at its start looks
+    // along z.
+    gGameState.cameraDirection = gfx::Identity();
+    gfx::Mat4 rotation;
+    ComputeCameraRotation(&rotation);
+    PlaceCameraDirection(rotation, HasLookAtTrack());
+
+    // The ground point as the first tick takes it, without storing it: the camera follows
+    // the sideways offset from the rail point.
+    gfx::Vec3 p;
+    GetRailPoint(&p, 0.0f);
+    gfx::Vec3 side =
+        TranslationThrough(0.1f * CameraLateral(), 0.0f, 0.0f, gGameState.cameraDirection);
+    p.x += side.x;
+    p.z += side.z;
+    PlaceCamera(p, &gGraphics.eye, &gGraphics.target);
+    UpdateViewMatrix();
+}
 
 bool HasLookAtTrack() {
     return RailKeyCount() > 0 && gCameraRail.lookAt != 0;
@@ -191,38 +257,8 @@ void StepCamera() {
     GetRailPoint(&p, 0.0f);
     p.x = GroundX();
     p.z = GroundZ();
-    gfx::Vec3 target{p.x, p.y + 2.0f, p.z};
-
-    gfx::Mat4 rotation;
-    ComputeCameraRotation(&rotation);
-    bool lookAt = HasLookAtTrack();
-    gfx::Vec3 eye;
-    if (lookAt) {
-        gfx::Vec3 m = TranslationThrough(0.0f, kEyeHeight, kEyeBehind, gGameState.cameraDirection);
-        eye = gfx::Vec3{p.x + m.x, p.y + m.y, p.z + m.z};
-    } else {
-        gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, kEyeBehind, rotation);
-        eye = gfx::Vec3{p.x - m.x, p.y + kEyeHeight, p.z + m.z};
-    }
-
-    float yaw = std::atan2(eye.x - target.x, eye.z - target.z) + gfx::kPi;
-    gGraphics.heading = yaw;
-    float dx = eye.x - target.x;
-    float dz = eye.z - target.z;
-    float d = std::sqrt(dx * dx + dz * dz);
-    gGameState.billboardTilt =
-        d != 0.0f ? gfx::RotationX(1.57f - std::atan2(d, eye.y - target.y)) : gfx::Identity();
-    gGameState.billboardYaw = gfx::RotationY(yaw);
-    gGameState.billboardMatrix = gfx::Multiply(gGameState.billboardTilt, gGameState.billboardYaw);
-
-    gfx::Vec3 m = TranslationThrough(0.0f, 0.0f, -kCameraLookAhead, rotation);
-    gfx::Vec3 forward{m.x, lookAt ? m.y : 0.0f, m.z};
-    // A direction straight up or down (or none) gives no look-at: the last one stays.
-    if (std::fabs(forward.x) + std::fabs(forward.z) > 1e-6f) {
-        gGameState.cameraDirection =
-            gfx::LookAtRH(gfx::Vec3{0.0f, 0.0f, 0.0f}, forward, gfx::Vec3{0.0f, 1.0f, 0.0f});
-    }
-    gGameState.cameraHeading = std::atan2(m.x, m.z);
+    gfx::Vec3 eye, target;
+    PlaceCamera(p, &eye, &target);
 
     StepScreenShake();
     auto lift = static_cast<float>(gGameState.shake.offset[2]);

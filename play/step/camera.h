@@ -14,6 +14,12 @@ constexpr float kCameraLookAhead = 80.0f;
 // A new shake replaces a running one.
 void StartScreenShake(int32_t duration, int32_t amplitudeX, int32_t amplitudeY, int32_t amplitudeZ);
 
+// The camera at the rail's start position: the camera direction and heading the first tick
+// follows as those of a previous tick, and the view through which the first tick puts world
+// points on the screen. The stage start calls it once the rail and the camera's sideways
+// offset are placed.
+void StartCamera();
+
 // Steps of the game step, in tick order.
 void StepCourseSway();
 void AdvanceRail();

@@ -12,6 +12,7 @@
 #include "play/craft/weapons.h"
 #include "play/enemies/enemy_pool.h"
 #include "play/hits/hits.h"
+#include "play/step/camera.h"
 #include "play/step/game_step.h"
 #include "play/step/weapon_select.h"
 #include "play/waves/waves.h"
@@ -220,6 +221,8 @@ void StartStage() {
     g.follow[0] = g.follow[1] = g.follow[2] = 0.0f;
     g.sunVisible = 0;
     g.railSlot = 0;
+    // The first tick starts from the camera a previous tick would have left.
+    StartCamera();
 
     g.playerCount = g.playerSetup == PlayerSetup::OnePlayer ? 1 : 2;
 

@@ -634,6 +634,9 @@ void StartPlayDisplay() {
     g.playPhase = PlayPhase::Playing;
     g.score = 123456789;
     PlaceTwoDisplayCrafts();
+    // The view the play always has: the reticles ahead of the crafts fall on the screen.
+    gGraphics.view = gfx::LookAtRH(gfx::Vec3{0.0f, 0.0f, 0.0f}, gfx::Vec3{0.0f, 0.0f, 1.0f},
+                                   gfx::Vec3{0.0f, 1.0f, 0.0f});
 }
 
 void ShowWeaponSelect(const Look& look, int crafts) {

@@ -1,7 +1,12 @@
 // Run and stage start through the real engine: the weapon select by mode and stage, the
-// credits, the crafts' starting places and states, the saved cursors, the option's shot.
+// credits, the crafts' starting places and states, the saved cursors, the option's shot, the
+// first tick's view.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/context.h"
+#include "engine/graphics/projection.h"
 #include "play/craft/craft.h"
 #include "play/shots/shot_pool.h"
 #include "play/step/run_start.h"
@@ -19,7 +24,8 @@ protected:
     // Starts a run at the stage and lets the loader start it; no tick runs.
     void Start(GameMode mode, PlayerSetup setup, int stage, int credits = 3) {
         if (running_) vqtest::StopHeadlessGame();
-        vqtest::PlayRunOptions o;
+        vqtest::PlayRunOptions& o = options_;
+        o = vqtest::PlayRunOptions{};
         o.mode = mode;
         o.setup = setup;
         o.stage = stage;
@@ -41,6 +47,17 @@ protected:
         for (const Shot& s : gShotPool.shots) n += s.kind == shot_kind::kOption;
         return n;
     }
+    // Runs ticks of the started stage, each drawn.
+    void Tick(int ticks) {
+        vqtest::PlayRunResult r;
+        vqtest::ContinuePlay(options_, ticks, &r, nullptr);
+    }
+    static bool ProjectsFinite(const gfx::Vec3& p) {
+        ProjectedPoint at{};
+        ProjectPoint(p.x, p.y, p.z, &at);
+        return std::isfinite(at.x) && std::isfinite(at.y);
+    }
+    vqtest::PlayRunOptions options_;
     bool running_ = false;
 };
 
@@ -172,6 +189,35 @@ TEST_F(StageStartTest, TheOptionHeldThroughTheChapterMakesItsShotAtEveryStageSta
     gGameState.stage = 3;
     StartStage();
     EXPECT_EQ(OptionShots(), 0);
+}
+
+// The stage start places the camera a previous tick would have left: every stage looks
+// through a proper view from its start (a frame drawn before the first tick, the stage
+// start's enemy step) and after the first tick, whose reticles and lock-on aim land on the
+// screen plane.
+TEST_F(StageStartTest, EveryStageLooksThroughAProperViewFromItsStart) {
+    for (int stage = 0; stage <= 18; ++stage) {
+        SCOPED_TRACE(stage);
+        Start(GameMode::StagesInARow, PlayerSetup::TwoPlayers, stage);
+        for (int ticks : {0, 1}) {
+            SCOPED_TRACE(ticks);
+            Tick(ticks);
+            // A view turns without stretching: its rotation part has determinant 1.
+            const auto& m = gGraphics.view.m;
+            float det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                        m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+            EXPECT_NEAR(det, 1.0f, 1e-4f);
+        }
+        for (const PlayerCraft& c : gPlayerCrafts) {
+            gfx::Mat4 ahead = gfx::Multiply(gfx::Translation(0.0f, 0.0f, 200.0f), c.rotation);
+            gfx::Vec3 reticle{c.position.x + ahead.m[3][0], c.position.y + ahead.m[3][1],
+                              c.position.z + ahead.m[3][2]};
+            gfx::Vec3 nose = gfx::TransformNormal(gfx::Vec3{0.0f, 0.0f, 100.0f}, c.rotation);
+            EXPECT_TRUE(ProjectsFinite(reticle));
+            EXPECT_TRUE(ProjectsFinite(gfx::Add(c.position, nose)));
+        }
+    }
 }
 
 TEST(StartRun, TheChoiceIsBroughtIntoRange) {
