@@ -87,7 +87,7 @@ bool IsGaugePart(const Enemy& e) {
 }
 
 bool OnScreen(const ProjectedPoint& p) {
-    return p.depth < 0 && p.x >= 0.0f && p.x <= 640.0f && p.y >= 0.0f && p.y <= 480.0f;
+    return p.depth < 0 && p.x >= 0.0f && p.x <= kScreenWidth && p.y >= 0.0f && p.y <= kScreenHeight;
 }
 
 // The stick pushed toward a target one axis at a time: +1 when the target lies above the

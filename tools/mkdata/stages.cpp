@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/stagefiles/camera_path.h"
 #include "tools/mkdata/layout.h"
 #include "tools/mkdata/mkdata.h"
 #include "tools/mkdata/render3d.h"
@@ -238,10 +239,10 @@ public:
 
     // Writes a camera path; `target` gives the looked-at point of each key.
     void Camera(const std::vector<V3>& rail, const std::vector<V3>& target) {
-        // The game holds 7500 rotation keys of a rail; the keys beyond them would be lost.
-        if (rail.size() > 7500) {
-            std::fprintf(stderr, "mkdata: stage %d: a rail of %zu keys, 7500 at most\n", stage_,
-                         rail.size());
+        // The game holds so many rotation keys of a rail; the keys beyond them would be lost.
+        if (rail.size() > static_cast<size_t>(kRailRotationKeys)) {
+            std::fprintf(stderr, "mkdata: stage %d: a rail of %zu keys, %d at most\n", stage_,
+                         rail.size(), kRailRotationKeys);
             std::exit(1);
         }
         if (scene_ && cameras_.empty()) {
